@@ -1,0 +1,41 @@
+// ErrorCluster.h - the error state (status, code, message, fatal code) of every operation.
+#pragma once
+
+#include "LVTypes.h"
+#include "QelDevApi.h"
+#include "TString.h"
+
+// The first error wins; warnings leave the status false; a fatal code records a failed
+// LabVIEW memory-manager call and survives everything but assignment.
+class QEL_DEV_API ErrorCluster {
+ public:
+  ErrorCluster();
+  ErrorCluster(const ErrorCluster& other);
+  ErrorCluster(bool status, long code, TString source);
+  ErrorCluster(const LV_ErrorCluster* cluster);
+  virtual ~ErrorCluster();
+
+  ErrorCluster& operator=(const ErrorCluster& other);
+
+  bool Status() const;       // an error or a fatal code is recorded
+  bool FatalStatus() const;  // a fatal code is recorded
+  long Code() const;
+  TString Source() const;
+  long FatalCode() const;
+
+  void SetError(long code, const char* format, ...);
+  void SetWarning(long code, const char* format, ...);
+  long SetFatal(long code);  // returns code, also when an earlier fatal code stays
+  void ResetStatus();        // status only
+  void ResetAll();           // status, code and message; never the fatal code
+
+  // Writes status, code and message into LabVIEW's cluster and returns the fatal code,
+  // which a module's run routine hands back to LabVIEW.
+  long LVErr(LV_ErrorCluster* cluster);
+
+ private:
+  bool ErrStatus;
+  long ErrCode;
+  TString ErrSource;
+  long ErrFatalCode;
+};

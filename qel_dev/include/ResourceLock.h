@@ -1,0 +1,27 @@
+// ResourceLock.h - the station-wide device lock shared by every process that loads qel_dev.
+#pragma once
+
+#include "ErrorCluster.h"
+#include "QelDevApi.h"
+
+// A scoped hold on the named mutex "QEL_DEV Lock". The shared block "QEL_DEV Mem" records
+// which qel_dev instance took it last; when that changes, every state cache of this
+// process is invalidated before Lock returns.
+class QEL_DEV_API ResourceLock {
+ public:
+  ResourceLock(ErrorCluster* error, bool lockNow);
+  ~ResourceLock();
+  ResourceLock(const ResourceLock&) = delete;  // one object, one acquisition
+  ResourceLock& operator=(const ResourceLock&) = delete;
+
+  void Lock(ErrorCluster* error);  // waits at most 60000 ms
+  void UnLock();
+
+  static void* LockHandle;        // the mutex; null when it could not be made
+  static void* SharedMemHandle;   // the 16-byte mapping; null when it could not be made
+  static void* SharedMemAddress;  // its view; null when it could not be mapped
+  static bool SharedMemStatus;    // this process has stamped the block at least once
+
+ private:
+  bool Locked;
+};

@@ -1,0 +1,84 @@
+// TArray.h - owned one-dimensional numeric and boolean arrays that mirror LabVIEW's.
+#pragma once
+
+#include "ErrorCluster.h"
+#include "LVTypes.h"
+#include "QelDevApi.h"
+
+// T is the element, TypeCode its LabVIEW type code, H the LabVIEW handle type. The buffer
+// holds exactly GetSize() elements (null when empty); elements are copied as raw memory.
+// Only the nine instances below exist; they are compiled once, in qel_dev.
+template <typename T, int TypeCode, typename H>
+class TArray {
+ public:
+  typedef T ElementType;
+  typedef H HandleType;
+
+  TArray();
+  TArray(H handle);
+  TArray(const T* values, int count);
+  TArray(const TArray& other);
+  TArray(int count, T first, ...);  // max(count, 1) elements, further ones promoted
+  explicit TArray(int count);       // count zero elements
+  virtual ~TArray();
+
+  TArray& operator=(const TArray& other);
+
+  int GetSize() const;
+  int GetUpperBound() const;
+  operator const T*() const;
+  T& operator[](int index);       // the element, or dummy set to zero
+  T operator[](int index) const;  // the element, or zero
+  TArray SubArray(int start, int count) const;
+  TArray& Insert(T value, int index);  // out of range: append
+  TArray& Insert(const TArray& values, int index);
+  TArray& Initialize(T value, int count);  // count < 0: keep the size
+
+  // Resizes *handle (allocating it when null) and copies the elements; a failed resize
+  // becomes the fatal code of error. An error cluster holding a fatal code stops it.
+  void SetLV_Array(ErrorCluster* error, H* handle) const;
+
+  bool operator==(const TArray& other) const;  // exact, also for floating point
+  bool operator!=(const TArray& other) const;
+  bool operator<(const TArray& other) const;   // lexicographic, prefix first
+  bool operator<=(const TArray& other) const;
+  bool operator>(const TArray& other) const;
+  bool operator>=(const TArray& other) const;
+
+  static T dummy;  // target of out-of-range non-const indexing
+
+ protected:
+  int CompareTest(const TArray& other) const;
+
+ private:
+  T* Data;
+  int Size;
+};
+
+#define QEL_DEV_TARRAY_INSTANCES(X)                 \
+  X(char, 1, LV_int8Array**)                        \
+  X(unsigned char, 5, LV_uInt8Array**)              \
+  X(short, 2, LV_int16Array**)                      \
+  X(unsigned short, 6, LV_uInt16Array**)            \
+  X(long, 3, LV_int32Array**)                       \
+  X(unsigned long, 7, LV_uInt32Array**)             \
+  X(float, 9, LV_float32Array**)                    \
+  X(double, 10, LV_float64Array**)                  \
+  X(bool, 1, LV_boolArray**)
+
+typedef TArray<char, 1, LV_int8Array**> TInt8Array;
+typedef TArray<unsigned char, 5, LV_uInt8Array**> TUInt8Array;
+typedef TArray<short, 2, LV_int16Array**> TInt16Array;
+typedef TArray<unsigned short, 6, LV_uInt16Array**> TUInt16Array;
+typedef TArray<long, 3, LV_int32Array**> TInt32Array;
+typedef TArray<unsigned long, 7, LV_uInt32Array**> TUInt32Array;
+typedef TArray<float, 9, LV_float32Array**> TFloat32Array;
+typedef TArray<double, 10, LV_float64Array**> TFloat64Array;
+typedef TArray<bool, 1, LV_boolArray**> TBoolArray;
+
+// Clients import the instances from qel_dev instead of compiling their own.
+#if !defined(QEL_DEV_INSTANTIATING_TARRAY)
+#define QEL_DEV_DECLARE_TARRAY(T, C, H) extern template class QEL_DEV_API TArray<T, C, H>;
+QEL_DEV_TARRAY_INSTANCES(QEL_DEV_DECLARE_TARRAY)
+#undef QEL_DEV_DECLARE_TARRAY
+#endif

@@ -1,0 +1,79 @@
+// TString.h - owned, NUL-terminated 8-bit text that converts from and to LabVIEW strings.
+#pragma once
+
+#include <cstdarg>
+#include <iosfwd>
+
+#include "LVTypes.h"
+#include "QelDevApi.h"
+
+class ErrorCluster;
+
+// Text is bytes with no code page. The buffer is exactly Length() + 1 bytes, or the one
+// shared empty text. Every byte of a LabVIEW string is kept, NUL bytes included; most
+// operations treat the text as ending at its first NUL.
+class QEL_DEV_API TString {
+ public:
+  TString();
+  TString(const TString& other);
+  TString(const char* text);
+  TString(const char* text, unsigned int count);  // the first min(strlen, count) bytes
+  TString(LStr** const handle);
+  virtual ~TString();
+
+  operator const char*() const;
+  const char* CStr() const;
+  unsigned int Length() const;
+  bool IsEmpty() const;
+
+  TString& operator=(const TString& other);
+  TString& operator=(const char* text);  // text may point into this string
+  TString& operator+=(const TString& other);
+  TString& operator+=(const char* text);
+  TString operator+(const TString& other) const;
+  TString operator+(const char* text) const;
+
+  // Byte order of the texts as unsigned values, case-sensitive, up to the first NUL.
+  bool operator==(const TString& other) const;
+  bool operator!=(const TString& other) const;
+  bool operator<(const TString& other) const;
+  bool operator<=(const TString& other) const;
+  bool operator>(const TString& other) const;
+  bool operator>=(const TString& other) const;
+
+  void MakeUpper();  // ASCII letters only
+  void MakeLower();
+  void MakeReverse();
+
+  // Out-of-range counts and positions give an empty string or the whole string.
+  TString Left(int count) const;
+  TString Right(int count) const;
+  TString Mid(int first, int count) const;
+
+  // printf-style; the arguments may point into this string. Output is cut at 65536.
+  void Format(const char* format, ...);
+  void vFormat(const char* format, va_list arguments);
+
+  // Removes " \t\r\n" (or the characters of set) at both ends, the start or the end.
+  void Trim();
+  void TrimLeft();
+  void TrimRight();
+  void Trim(const char* set);
+  void TrimLeft(const char* set);
+  void TrimRight(const char* set);
+
+  // Writes every byte into *handle (allocating it when null). A failed resize becomes
+  // the fatal code of error; an error cluster holding a fatal code stops the write.
+  void SetLV_String(ErrorCluster* error, LStr*** handle) const;
+
+ private:
+  char* Text;
+  unsigned int TextLength;
+
+  static char* NullPtr;  // the shared empty text; never freed
+};
+
+QEL_DEV_API TString operator+(const char* text, const TString& s);
+
+// Reads one whitespace-delimited word; the whitespace that ends it stays in the stream.
+QEL_DEV_API std::istream& operator>>(std::istream& in, TString& s);

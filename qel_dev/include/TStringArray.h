@@ -1,0 +1,61 @@
+// TStringArray.h - an owned one-dimensional array of TString that mirrors LV_stringArray.
+#pragma once
+
+#include "ErrorCluster.h"
+#include "LVTypes.h"
+#include "QelDevApi.h"
+#include "TString.h"
+
+// Each element is a separate TString this array owns; the pointer array has no spare
+// room. Out-of-range indexes are never errors.
+class QEL_DEV_API TStringArray {
+ public:
+  typedef TString ElementType;
+  typedef LV_stringArray** HandleType;
+
+  TStringArray();
+  explicit TStringArray(int count);                   // count empty strings
+  TStringArray(int count, TString first, ...);        // max(count, 1) TString arguments
+  TStringArray(int count, const char* first, ...);    // max(count, 1) text arguments
+  TStringArray(const TString* values, int count);
+  TStringArray(const char** values, int count);
+  TStringArray(LV_stringArray** handle);
+  TStringArray(const TStringArray& other);
+  virtual ~TStringArray();
+
+  TStringArray& operator=(const TStringArray& other);
+
+  int GetSize() const;
+  int GetUpperBound() const;
+  operator const TString*() const;  // element 0's object (null when empty)
+  TString operator[](int index) const;  // a copy, or an empty string
+  TString& operator[](int index);       // the element, or the shared out-of-range string
+  TStringArray SubArray(int start, int count) const;
+
+  // Writes into *handle, reusing, creating and disposing of element handles. dimSize
+  // always counts the elements written completely.
+  void SetLV_Array(ErrorCluster* error, LV_stringArray*** handle) const;
+
+  TStringArray& Insert(const TStringArray& values, int index);  // out of range: append
+  TStringArray& Insert(TString value, int index);
+  TStringArray& Initialize(TString value, int count);  // count < 0: keep the size
+
+  bool operator==(const TStringArray& other) const;
+  bool operator!=(const TStringArray& other) const;
+  bool operator<(const TStringArray& other) const;  // lexicographic, prefix first
+  bool operator<=(const TStringArray& other) const;
+  bool operator>(const TStringArray& other) const;
+  bool operator>=(const TStringArray& other) const;
+
+  // Target of out-of-range non-const indexing, emptied at each such access.
+  static TString dummy;
+
+ protected:
+  TStringArray(TString** values, int count);
+  void Empty();
+  int CompareTest(const TStringArray& other) const;
+
+ private:
+  TString** Items;
+  int Size;
+};
