@@ -1,0 +1,172 @@
+#include "ChildProcess.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace testing_support {
+namespace {
+
+std::string Quote(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  for (char c : argument) {
+    if (c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string FileNameOf(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void RemoveTree(const std::string& directory) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = directory + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path + "\\");
+      } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryA(directory.c_str());
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& exe, const std::vector<std::string>& arguments,
+                           const std::string& workingDirectory) {
+  InitializeCriticalSection(&outputLock_);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd_, &writeEnd, &inherit, 0)) return;
+  SetHandleInformation(readEnd_, HANDLE_FLAG_INHERIT, 0);
+
+  std::string commandLine = Quote(exe);
+  for (const std::string& argument : arguments) commandLine += " " + Quote(argument);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  PROCESS_INFORMATION info{};
+  if (CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                     workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
+                     &info)) {
+    CloseHandle(info.hThread);
+    process_ = info.hProcess;
+    id_ = info.dwProcessId;
+  }
+  CloseHandle(writeEnd);  // the child holds the only write end now
+  reader_ = std::thread([this] {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      EnterCriticalSection(&outputLock_);
+      output_.append(buffer, got);
+      LeaveCriticalSection(&outputLock_);
+    }
+  });
+}
+
+ChildProcess::~ChildProcess() {
+  if (process_ != nullptr) {
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
+    WaitForSingleObject(process_, INFINITE);
+  }
+  if (reader_.joinable()) reader_.join();
+  if (process_ != nullptr) CloseHandle(process_);
+  if (readEnd_ != nullptr) CloseHandle(readEnd_);
+  DeleteCriticalSection(&outputLock_);
+}
+
+std::string ChildProcess::OutputSoFar() {
+  EnterCriticalSection(&outputLock_);
+  std::string copy = output_;
+  LeaveCriticalSection(&outputLock_);
+  return copy;
+}
+
+bool ChildProcess::WaitForOutput(const std::string& text, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  while (OutputSoFar().find(text) == std::string::npos) {
+    if (process_ == nullptr || WaitForSingleObject(process_, 10) != WAIT_TIMEOUT) {
+      return OutputSoFar().find(text) != std::string::npos;
+    }
+    if (GetTickCount() - start > timeoutMs) return false;
+  }
+  return true;
+}
+
+ChildResult ChildProcess::Wait(DWORD timeoutMs) {
+  ChildResult result;
+  if (process_ == nullptr) {
+    result.output = "could not start the child process";
+    return result;
+  }
+  if (WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process_, 99);
+    WaitForSingleObject(process_, INFINITE);
+  } else {
+    result.finished = true;
+  }
+  GetExitCodeProcess(process_, &result.exitCode);
+  if (reader_.joinable()) reader_.join();
+  result.output = OutputSoFar();
+  return result;
+}
+
+ChildResult RunChild(const std::string& exe, const std::vector<std::string>& arguments,
+                     const std::string& workingDirectory, DWORD timeoutMs) {
+  ChildProcess child(exe, arguments, workingDirectory);
+  return child.Wait(timeoutMs);
+}
+
+std::string BinDirectory() {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string exe(path, length);
+  return exe.substr(0, exe.find_last_of("\\/") + 1);
+}
+
+StationFolder::StationFolder(const std::string& name) {
+  static std::atomic<int> counter{0};
+  std::string root = BinDirectory() + "stations\\";
+  CreateDirectoryA(root.c_str(), nullptr);
+  char unique[64];
+  std::snprintf(unique, sizeof unique, "-%lu-%d\\", GetCurrentProcessId(), counter++);
+  path_ = root + name + unique;
+  RemoveTree(path_);
+  CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+StationFolder::~StationFolder() { RemoveTree(path_); }
+
+void StationFolder::Copy(const std::string& source, const std::string& asName) {
+  std::string target = path_ + (asName.empty() ? FileNameOf(source) : asName);
+  CopyFileA(source.c_str(), target.c_str(), FALSE);
+}
+
+void StationFolder::AddProgram(const std::string& exeName) {
+  Copy(BinDirectory() + "qel_dev.dll");
+  Copy(BinDirectory() + exeName);
+}
+
+void StationFolder::Write(const std::string& name, const std::string& content) {
+  FILE* file = std::fopen((path_ + name).c_str(), "wb");
+  if (file == nullptr) return;
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::fclose(file);
+}
+
+}  // namespace testing_support
