@@ -1,0 +1,362 @@
+// TString: owned 8-bit text in exactly sized blocks, and its LabVIEW conversions.
+#include "TString.h"
+
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <new>
+
+#include "ErrorCluster.h"
+#include "LVMemoryManager.h"
+
+namespace {
+
+char EmptyText[1] = "";
+
+const char kDefaultTrimSet[] = " \t\r\n";
+
+char* Allocate(unsigned int length) {
+  return static_cast<char*>(::operator new(size_t(length) + 1));
+}
+
+// A block of exactly length + 1 bytes holding the given bytes and a NUL.
+char* CopyOf(const char* text, unsigned int length) {
+  char* block = Allocate(length);
+  std::memcpy(block, text, length);
+  block[length] = '\0';
+  return block;
+}
+
+unsigned int LengthUpTo(const char* text, unsigned int count) {
+  unsigned int length = 0;
+  while (length < count && text[length] != '\0') ++length;
+  return length;
+}
+
+// Byte order as unsigned values up to the first difference or the first NUL.
+int CompareTexts(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  while (*x != 0 && *x == *y) {
+    ++x;
+    ++y;
+  }
+  return int(*x) - int(*y);
+}
+
+// The set's own terminator matches a NUL byte, so NUL belongs to every set.
+bool InSet(char c, const char* set) { return std::strchr(set, c) != nullptr; }
+
+// Stream whitespace without locale: bytes 128 to 255 never count.
+bool IsStreamSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// True when the whole output fitted into a buffer of size + 1 bytes. A C99 formatter
+// returns the full length; msvcrt's returns -1 (or size + 1, unterminated) when cut.
+bool FormatInto(char* buffer, unsigned int size, const char* format, va_list arguments,
+                unsigned int* produced) {
+  va_list attempt;
+  va_copy(attempt, arguments);
+  int result = std::vsnprintf(buffer, size_t(size) + 1, format, attempt);
+  va_end(attempt);
+  if (result < 0 || unsigned(result) > size) return false;
+  *produced = unsigned(result);
+  return true;
+}
+
+}  // namespace
+
+char* TString::NullPtr = EmptyText;
+
+TString::TString() : Text(NullPtr), TextLength(0) {}
+
+TString::TString(const TString& other)
+    : Text(CopyOf(other.Text, other.TextLength)), TextLength(other.TextLength) {}
+
+TString::TString(const char* text)
+    : Text(nullptr), TextLength(unsigned(std::strlen(text))) {
+  Text = CopyOf(text, TextLength);
+}
+
+TString::TString(const char* text, unsigned int count)
+    : Text(nullptr), TextLength(LengthUpTo(text, count)) {
+  Text = CopyOf(text, TextLength);
+}
+
+// A null handle, a null block or a negative count reads as an empty string.
+TString::TString(LStr** const handle) : Text(NullPtr), TextLength(0) {
+  if (handle == nullptr || *handle == nullptr) return;
+  int32_t count = (*handle)->cnt;
+  TextLength = count > 0 ? unsigned(count) : 0;
+  Text = CopyOf(reinterpret_cast<const char*>((*handle)->str), TextLength);
+}
+
+TString::~TString() {
+  if (Text != NullPtr) ::operator delete(Text);
+}
+
+TString::operator const char*() const { return Text; }
+
+const char* TString::CStr() const { return Text; }
+
+unsigned int TString::Length() const { return TextLength; }
+
+bool TString::IsEmpty() const { return TextLength == 0; }
+
+TString& TString::operator=(const TString& other) {
+  if (&other == this) return *this;
+  if (Text != NullPtr) ::operator delete(Text);
+  Text = CopyOf(other.Text, other.TextLength);
+  TextLength = other.TextLength;
+  return *this;
+}
+
+TString& TString::operator=(const char* text) {
+  // The new block is filled before the old one goes: text may point into it.
+  unsigned int length = unsigned(std::strlen(text));
+  char* block = CopyOf(text, length);
+  if (Text != NullPtr) ::operator delete(Text);
+  Text = block;
+  TextLength = length;
+  return *this;
+}
+
+TString& TString::operator+=(const TString& other) {
+  // other may be this string: both are read before the old block goes.
+  unsigned int length = TextLength + other.TextLength;
+  char* block = Allocate(length);
+  std::memcpy(block, Text, TextLength);
+  std::memcpy(block + TextLength, other.Text, other.TextLength);
+  block[length] = '\0';
+  if (Text != NullPtr) ::operator delete(Text);
+  Text = block;
+  TextLength = length;
+  return *this;
+}
+
+TString& TString::operator+=(const char* text) {
+  // text may point into this string: it is copied before the old block goes.
+  unsigned int appended = unsigned(std::strlen(text));
+  unsigned int length = TextLength + appended;
+  char* block = Allocate(length);
+  std::memcpy(block, Text, TextLength);
+  std::memcpy(block + TextLength, text, appended);
+  block[length] = '\0';
+  if (Text != NullPtr) ::operator delete(Text);
+  Text = block;
+  TextLength = length;
+  return *this;
+}
+
+TString TString::operator+(const TString& other) const {
+  TString result(*this);
+  result += other;
+  return result;
+}
+
+TString TString::operator+(const char* text) const {
+  TString result(*this);
+  result += text;
+  return result;
+}
+
+TString operator+(const char* text, const TString& s) {
+  TString result(text);
+  result += s;
+  return result;
+}
+
+bool TString::operator==(const TString& other) const { return CompareTexts(Text, other.Text) == 0; }
+bool TString::operator!=(const TString& other) const { return CompareTexts(Text, other.Text) != 0; }
+bool TString::operator<(const TString& other) const { return CompareTexts(Text, other.Text) < 0; }
+bool TString::operator<=(const TString& other) const { return CompareTexts(Text, other.Text) <= 0; }
+bool TString::operator>(const TString& other) const { return CompareTexts(Text, other.Text) > 0; }
+bool TString::operator>=(const TString& other) const { return CompareTexts(Text, other.Text) >= 0; }
+
+void TString::MakeUpper() {
+  for (unsigned int i = 0; i < TextLength; ++i)
+    if (Text[i] >= 'a' && Text[i] <= 'z') Text[i] = char(Text[i] - 'a' + 'A');
+}
+
+void TString::MakeLower() {
+  for (unsigned int i = 0; i < TextLength; ++i)
+    if (Text[i] >= 'A' && Text[i] <= 'Z') Text[i] = char(Text[i] - 'A' + 'a');
+}
+
+void TString::MakeReverse() {
+  if (TextLength < 2) return;
+  for (unsigned int i = 0, j = TextLength - 1; i < j; ++i, --j) {
+    char c = Text[i];
+    Text[i] = Text[j];
+    Text[j] = c;
+  }
+}
+
+TString TString::Left(int count) const {
+  if (count <= 0) return TString("");
+  unsigned int wanted = unsigned(count) < TextLength ? unsigned(count) : TextLength;
+  return TString(Text, wanted);
+}
+
+TString TString::Right(int count) const {
+  if (count <= 0) return TString("");
+  if (unsigned(count) >= TextLength) return *this;
+  return TString(Text + TextLength - unsigned(count), unsigned(count));
+}
+
+TString TString::Mid(int first, int count) const {
+  if (first < 0 || unsigned(first) >= TextLength) return TString("");
+  unsigned int rest = TextLength - unsigned(first);
+  unsigned int wanted = count <= 0 || unsigned(count) > rest ? rest : unsigned(count);
+  return TString(Text + first, wanted);
+}
+
+void TString::Format(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  vFormat(format, arguments);
+  va_end(arguments);
+}
+
+void TString::vFormat(const char* format, va_list arguments) {
+  constexpr unsigned int kFirstSize = 1024;
+  constexpr unsigned int kLastSize = 65536;
+  char* scratch = nullptr;
+  unsigned int produced = kLastSize;  // what is kept when the output never fits
+  for (unsigned int size = kFirstSize; size <= kLastSize; size *= 2) {
+    ::operator delete(scratch);
+    // Zeroed, so a formatter that gives up early leaves defined bytes behind.
+    scratch = static_cast<char*>(::operator new(size_t(size) + 1));
+    std::memset(scratch, 0, size_t(size) + 1);
+    if (FormatInto(scratch, size, format, arguments, &produced)) break;
+  }
+  // Freed only now: the arguments may point into this string's own text.
+  if (Text != NullPtr) ::operator delete(Text);
+  TextLength = produced;
+  Text = produced == 0 ? NullPtr : CopyOf(scratch, produced);
+  ::operator delete(scratch);
+}
+
+namespace {
+
+// Replaces text by its bytes [first, end) in an exactly sized block, or by the shared
+// empty text when nothing is left.
+void KeepRange(char*& text, unsigned int& length, char* emptyText, unsigned int first,
+               unsigned int end) {
+  unsigned int kept = end - first;
+  char* block = kept == 0 ? emptyText : CopyOf(text + first, kept);
+  if (text != emptyText) ::operator delete(text);
+  text = block;
+  length = kept;
+}
+
+}  // namespace
+
+void TString::Trim() { Trim(kDefaultTrimSet); }
+void TString::TrimLeft() { TrimLeft(kDefaultTrimSet); }
+void TString::TrimRight() { TrimRight(kDefaultTrimSet); }
+
+void TString::Trim(const char* set) {
+  if (TextLength == 0) return;
+  unsigned int end = TextLength;
+  while (end > 0 && InSet(Text[end - 1], set)) --end;
+  unsigned int first = 0;
+  while (first < end && InSet(Text[first], set)) ++first;
+  KeepRange(Text, TextLength, NullPtr, first, end);
+}
+
+void TString::TrimLeft(const char* set) {
+  unsigned int first = 0;
+  while (first < TextLength && InSet(Text[first], set)) ++first;
+  if (first == 0) return;
+  KeepRange(Text, TextLength, NullPtr, first, TextLength);
+}
+
+void TString::TrimRight(const char* set) {
+  unsigned int end = TextLength;
+  while (end > 0 && InSet(Text[end - 1], set)) --end;
+  if (end == TextLength) return;
+  KeepRange(Text, TextLength, NullPtr, 0, end);
+}
+
+void TString::SetLV_String(ErrorCluster* error, LStr*** handle) const {
+  if (error->FatalStatus()) return;
+  MgErr result = NumericArrayResize(LVTypeUInt8, 1, reinterpret_cast<UHandle*>(handle),
+                                    int32_t(TextLength));
+  if (result != 0) {
+    error->SetFatal(result);
+    return;
+  }
+  std::memcpy((**handle)->str, Text, TextLength);
+  (**handle)->cnt = int32_t(TextLength);
+}
+
+namespace {
+
+// Sets stream state bits without letting the stream's exceptions() mask throw out of
+// this module: the stream may belong to another module's C++ runtime.
+void AddState(std::istream& in, std::ios_base::iostate bits) {
+  try {
+    in.setstate(bits);
+  } catch (...) {
+  }
+}
+
+// Works on the stream buffer directly: locale facets belong to the runtime of the
+// module that made the stream, not to ours.
+std::ios_base::iostate ReadWord(std::istream& in, TString& s) {
+  typedef std::char_traits<char> Traits;
+  const Traits::int_type kEnd = Traits::eof();
+  if (!in.good()) return std::ios_base::failbit;
+  if (in.tie() != nullptr) in.tie()->flush();
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr) return std::ios_base::failbit;
+
+  Traits::int_type c = buffer->sgetc();
+  if (in.flags() & std::ios_base::skipws) {
+    while (!Traits::eq_int_type(c, kEnd) && IsStreamSpace(c)) c = buffer->snextc();
+  }
+  if (Traits::eq_int_type(c, kEnd)) return std::ios_base::eofbit | std::ios_base::failbit;
+
+  // Like a character extraction, the first character is taken even when it ends the word.
+  if (IsStreamSpace(c)) {
+    buffer->sbumpc();
+    return std::ios_base::goodbit;
+  }
+  constexpr int kChunk = 100;
+  char chunk[kChunk + 1];
+  int used = 0;
+  std::ios_base::iostate state = std::ios_base::goodbit;
+  for (;;) {
+    chunk[used++] = Traits::to_char_type(c);
+    if (used == kChunk) {
+      chunk[used] = '\0';
+      s += chunk;
+      used = 0;
+    }
+    c = buffer->snextc();
+    if (Traits::eq_int_type(c, kEnd)) {
+      state = std::ios_base::eofbit;
+      break;
+    }
+    if (IsStreamSpace(c)) break;  // stays in the stream
+  }
+  chunk[used] = '\0';
+  s += chunk;
+  return state;
+}
+
+}  // namespace
+
+std::istream& operator>>(std::istream& in, TString& s) {
+  s = TString();
+  std::ios_base::iostate state;
+  try {
+    state = ReadWord(in, s);
+  } catch (...) {
+    state = std::ios_base::badbit;
+  }
+  if (state != std::ios_base::goodbit) AddState(in, state);
+  return in;
+}
