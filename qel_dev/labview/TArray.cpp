@@ -1,0 +1,245 @@
+// One body for every numeric and boolean array instance; qel_dev compiles and exports
+// the instances listed in TArray.h.
+#define QEL_DEV_INSTANTIATING_TARRAY
+#include "TArray.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "ArrayRules.h"
+#include "LVBlock.h"
+#include "LVMemoryManager.h"
+
+namespace {
+
+// The type an argument of type T arrives as through "...": int for the narrow integers
+// and bool, double for float, T itself for the 32-bit integers and double.
+template <typename T>
+using Promoted = typename std::conditional<std::is_floating_point<T>::value, double,
+                                           decltype(+std::declval<T>())>::type;
+
+// The order comparisons use: plain char is the signed 8-bit element.
+template <typename T>
+using Ordered = typename std::conditional<std::is_same<T, char>::value, signed char, T>::type;
+
+// A buffer of exactly count elements, or null for none. Elements are raw memory.
+template <typename T>
+T* Allocate(int count) {
+  return count > 0 ? new T[count] : nullptr;
+}
+
+// memcpy of count elements; an empty buffer may be null, which memcpy must not see.
+template <typename T>
+void CopyElements(void* target, const void* source, int count) {
+  if (count > 0) std::memcpy(target, source, size_t(count) * sizeof(T));
+}
+
+template <typename T>
+T* CopyOf(const T* values, int count) {
+  T* data = Allocate<T>(count);
+  CopyElements<T>(data, values, count);
+  return data;
+}
+
+// A new buffer: data with `inserted` values placed before element `at`.
+template <typename T>
+T* Spliced(const T* data, int size, int at, const T* values, int inserted) {
+  T* result = Allocate<T>(size + inserted);
+  CopyElements<T>(result, data, at);
+  CopyElements<T>(result + at, values, inserted);
+  CopyElements<T>(result + at + inserted, data + at, size - at);
+  return result;
+}
+
+}  // namespace
+
+template <typename T, int TypeCode, typename H>
+T TArray<T, TypeCode, H>::dummy;
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>::TArray() : Data(nullptr), Size(0) {}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>::TArray(H handle) : Data(nullptr), Size(0) {
+  int32_t count = lvblock::Count(handle);
+  if (count <= 0) return;
+  Data = Allocate<T>(count);
+  CopyElements<T>(Data, lvblock::Elements(handle), count);
+  Size = count;
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>::TArray(const T* values, int count) : Data(nullptr), Size(0) {
+  if (count < 1 || values == nullptr) return;
+  Data = CopyOf(values, count);
+  Size = count;
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>::TArray(const TArray& other)
+    : Data(CopyOf(other.Data, other.Size)), Size(other.Size) {}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>::TArray(int count, T first, ...) : Data(nullptr), Size(count >= 1 ? count : 1) {
+  Data = Allocate<T>(Size);
+  Data[0] = first;
+  va_list arguments;
+  va_start(arguments, first);
+  for (int i = 1; i < Size; ++i) Data[i] = static_cast<T>(va_arg(arguments, Promoted<T>));
+  va_end(arguments);
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>::TArray(int count) : Data(Allocate<T>(count)), Size(count > 0 ? count : 0) {
+  if (Data != nullptr) std::memset(Data, 0, size_t(Size) * sizeof(T));
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>::~TArray() {
+  delete[] Data;
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::operator=(const TArray& other) {
+  if (&other == this) return *this;
+  delete[] Data;
+  Data = CopyOf(other.Data, other.Size);
+  Size = other.Size;
+  return *this;
+}
+
+template <typename T, int TypeCode, typename H>
+int TArray<T, TypeCode, H>::GetSize() const {
+  return Size;
+}
+
+template <typename T, int TypeCode, typename H>
+int TArray<T, TypeCode, H>::GetUpperBound() const {
+  return Size - 1;
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>::operator const T*() const {
+  return Data;
+}
+
+template <typename T, int TypeCode, typename H>
+T& TArray<T, TypeCode, H>::operator[](int index) {
+  if (index >= 0 && index < Size) return Data[index];
+  dummy = T();
+  return dummy;
+}
+
+template <typename T, int TypeCode, typename H>
+T TArray<T, TypeCode, H>::operator[](int index) const {
+  return index >= 0 && index < Size ? Data[index] : T();
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H> TArray<T, TypeCode, H>::SubArray(int start, int count) const {
+  int length;
+  if (!arrayrules::Slice(Size, start, count, &length)) return TArray();
+  return TArray(Data + start, length);
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Insert(T value, int index) {
+  T* data = Spliced(Data, Size, arrayrules::InsertionPoint(Size, index), &value, 1);
+  delete[] Data;
+  Data = data;
+  Size += 1;
+  return *this;
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Insert(const TArray& values, int index) {
+  const int inserted = values.Size;
+  if (inserted == 0) return *this;
+  // values may be this array: it is read in full before the old buffer goes.
+  T* data = Spliced(Data, Size, arrayrules::InsertionPoint(Size, index), values.Data, inserted);
+  delete[] Data;
+  Data = data;
+  Size += inserted;
+  return *this;
+}
+
+template <typename T, int TypeCode, typename H>
+TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Initialize(T value, int count) {
+  if (count < 0) count = Size;
+  if (count != Size) {
+    delete[] Data;
+    Data = Allocate<T>(count);
+    Size = count;
+  }
+  for (int i = 0; i < Size; ++i) Data[i] = value;
+  return *this;
+}
+
+template <typename T, int TypeCode, typename H>
+void TArray<T, TypeCode, H>::SetLV_Array(ErrorCluster* error, H* handle) const {
+  if (error->FatalStatus()) return;
+  MgErr status = NumericArrayResize(TypeCode, 1, reinterpret_cast<UHandle*>(handle), Size);
+  if (status != 0) {
+    error->SetFatal(status);
+    return;
+  }
+  CopyElements<T>(lvblock::Elements(*handle), Data, Size);
+  lvblock::SetCount(*handle, Size);
+}
+
+template <typename T, int TypeCode, typename H>
+bool TArray<T, TypeCode, H>::operator==(const TArray& other) const {
+  if (Size != other.Size) return false;
+  // Element by element, not memcmp: 0.0 equals -0.0.
+  for (int i = 0; i < Size; ++i) {
+    if (!(Data[i] == other.Data[i])) return false;
+  }
+  return true;
+}
+
+template <typename T, int TypeCode, typename H>
+bool TArray<T, TypeCode, H>::operator!=(const TArray& other) const {
+  return !(*this == other);
+}
+
+template <typename T, int TypeCode, typename H>
+bool TArray<T, TypeCode, H>::operator<(const TArray& other) const {
+  return CompareTest(other) < 0;
+}
+
+template <typename T, int TypeCode, typename H>
+bool TArray<T, TypeCode, H>::operator<=(const TArray& other) const {
+  return CompareTest(other) <= 0;
+}
+
+template <typename T, int TypeCode, typename H>
+bool TArray<T, TypeCode, H>::operator>(const TArray& other) const {
+  return CompareTest(other) > 0;
+}
+
+template <typename T, int TypeCode, typename H>
+bool TArray<T, TypeCode, H>::operator>=(const TArray& other) const {
+  return CompareTest(other) >= 0;
+}
+
+template <typename T, int TypeCode, typename H>
+int TArray<T, TypeCode, H>::CompareTest(const TArray& other) const {
+  const int common = Size < other.Size ? Size : other.Size;
+  if (common >= 1) {
+    int i = 0;
+    while (i < common - 1 && Data[i] == other.Data[i]) ++i;
+    const Ordered<T> mine = Data[i];
+    const Ordered<T> theirs = other.Data[i];
+    if (mine > theirs) return 1;
+    if (mine < theirs) return -1;
+  }
+  if (Size > other.Size) return 1;
+  if (Size < other.Size) return -1;
+  return 0;
+}
+
+#define QEL_DEV_DEFINE_TARRAY(T, C, H) template class QEL_DEV_API TArray<T, C, H>;
+QEL_DEV_TARRAY_INSTANCES(QEL_DEV_DEFINE_TARRAY)
+#undef QEL_DEV_DEFINE_TARRAY
