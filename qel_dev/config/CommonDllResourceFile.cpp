@@ -1,0 +1,124 @@
+// The configuration record: loading "qel_dev.rsc" and settling the local DLL folder.
+#include "config/CommonDllResourceFile.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "FileUtilities.h"
+
+namespace {
+
+const char ResourceFileName[] = "qel_dev.rsc";
+const char UnknownValue[] = "<Unknown>";
+
+// LoadStringA's buffer, terminator included: longer strings are cut to 259 characters.
+constexpr int StringBufferSize = 260;
+
+bool IsUnread(const TString& value) { return value.CStr()[0] == '<'; }
+
+// Beside the executable first, then beside qel_dev.dll; empty when neither has one.
+TString FindResourceFile() {
+  TString besideExecutable = LabVIEW_FilePath() + ResourceFileName;
+  if (DoesFileExists(besideExecutable)) return besideExecutable;
+  TString besideLibrary = RemoveFileNameFromPath(CommonDLL_FileName(true)) + ResourceFileName;
+  if (DoesFileExists(besideLibrary)) return besideLibrary;
+  return TString();
+}
+
+}  // namespace
+
+// A key is required below string ID 100; its default is "<Unknown>" below 101.
+const CommonDllResourceFile::Key CommonDllResourceFile::Keys[RowCount] = {
+    {1, "RELEASED_DLL_PATH", true, UnknownValue, &CommonDllResourceFile::ReleasedDllDirectory,
+     "ReleasedDllPath Resource not Found"},
+    {2, "FIRMWARE_PATH", true, UnknownValue, &CommonDllResourceFile::FirmwareDirectory,
+     "FirmwarePath Resource not Found"},
+    {3, "PROFILE_PATH", true, UnknownValue, &CommonDllResourceFile::ProfileDirectory,
+     "ProfilePath Resource not Found"},
+    {4, "CONTROLLER_LIST_FILE", true, UnknownValue, &CommonDllResourceFile::ControllerList,
+     "ControllerListFile Resource not Found"},
+    {5, "REVISION_CHECK_FILE", true, UnknownValue, &CommonDllResourceFile::RevisionCheck,
+     "RevisionCheckFile Resource not Found"},
+    {100, "LOCAL_DLL_PATH", false, UnknownValue, &CommonDllResourceFile::LocalDllDirectory,
+     "LocalDllPath Resource not Found"},
+    {101, "MENU_PATH", false, "", &CommonDllResourceFile::MenuDirectory,
+     "MenuPath Resource not Found"},
+};
+
+CommonDllResourceFile TheResourceFile;
+
+CommonDllResourceFile::CommonDllResourceFile() : Loaded(false) {}
+
+void CommonDllResourceFile::EnsureLoaded() {
+  if (Loaded) return;
+  ErrorCluster scratch;
+  Load(&scratch);
+}
+
+const TString& CommonDllResourceFile::Value(Row row) {
+  EnsureLoaded();
+  return this->*Keys[row].field;
+}
+
+void CommonDllResourceFile::Load(ErrorCluster* error) {
+  if (error->Status()) return;
+  Loaded = true;
+  for (const Key& key : Keys) this->*key.field = key.defaultValue;
+
+  // Without a readable file every value keeps its default, the local folder included.
+  if (!ReadStrings(error)) return;
+  SettleLocalDllPath(error);
+}
+
+bool CommonDllResourceFile::ReadStrings(ErrorCluster* error) {
+  TString path = FindResourceFile();
+  if (path.IsEmpty()) {
+    error->SetError(13, "Resource File '%s' Not Found", ResourceFileName);
+    return false;
+  }
+  HMODULE module = LoadLibraryA(path.CStr());
+  if (module == nullptr) {
+    error->SetError(14, "Error Loading Resource File '%s'", ResourceFileName);
+    return false;
+  }
+  char buffer[StringBufferSize];
+  for (const Key& key : Keys) {
+    if (LoadStringA(module, key.stringId, buffer, StringBufferSize) != 0) {
+      this->*key.field = buffer;
+    } else if (key.required) {
+      // The cluster keeps its first error, so only the first missing key is named.
+      error->SetError(15, "'%s' Resource not found in file '%s'", key.name, ResourceFileName);
+    }
+  }
+  FreeLibrary(module);
+  return true;
+}
+
+void CommonDllResourceFile::SettleLocalDllPath(ErrorCluster* error) {
+  const char* value = LocalDllDirectory.CStr();
+  if (IsUnread(LocalDllDirectory)) {
+    LocalDllDirectory = LabVIEW_FilePath();
+  } else if (!(value[0] == '\\' && value[1] == '\\') && std::strchr(value, ':') == nullptr) {
+    LocalDllDirectory = LabVIEW_FilePath() + LocalDllDirectory;  // relative to the executable
+  }
+
+  if (error->Status()) return;  // a missing required key: the folder is left alone
+  if (DoesFileExists(LocalDllDirectory + "*.*")) return;
+  CreateDirectoryTree(error, LocalDllDirectory);
+  if (error->Status()) {
+    error->ResetStatus();
+    error->SetError(7, "Local DLL Path does not Exist and can not be created '%s'",
+                    LocalDllDirectory.CStr());
+  }
+}
+
+TString CommonDllResourceFile::ConfigurationSummary() {
+  TString summary;
+  summary.Format(
+      "Released DLL Path = '%s'\nFirmware Path = '%s'\nProfile Path = '%s'\n"
+      "Controller List File = '%s'\nRevision Check File = '%s'\n",
+      ReleasedDllPath().CStr(), FirmwarePath().CStr(), ProfilePath().CStr(),
+      ControllerListFile().CStr(), RevisionCheckFile().CStr());
+  return summary;
+}

@@ -1,0 +1,102 @@
+// File names, directory tests and creation, qel_dev's own path, the error-aware pause.
+#include "FileUtilities.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "config/ModuleHandle.h"
+
+namespace {
+
+// The platform's path limit, terminator included.
+constexpr DWORD PathBufferSize = MAX_PATH;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Where the runtime's path splitting puts the end of drive and directory: after a
+// leading "X:" and after the last separator that follows it. Splitting here instead of
+// through fixed-size buffers keeps a long path whole.
+unsigned int DirectoryEnd(const char* path) {
+  unsigned int length = static_cast<unsigned int>(std::strlen(path));
+  unsigned int driveLength = (length >= 2 && path[1] == ':') ? 2 : 0;
+  unsigned int end = driveLength;
+  for (unsigned int i = driveLength; i < length; ++i) {
+    if (IsSeparator(path[i])) end = i + 1;
+  }
+  return end;
+}
+
+bool HasDirectoryPart(const char* path) {
+  unsigned int driveLength = (path[0] != '\0' && path[1] == ':') ? 2 : 0;
+  return DirectoryEnd(path) > driveLength;
+}
+
+TString WithoutTrailingSeparators(const TString& path) {
+  unsigned int length = static_cast<unsigned int>(std::strlen(path.CStr()));
+  while (length > 0 && IsSeparator(path.CStr()[length - 1])) --length;
+  return TString(path.CStr(), length);
+}
+
+bool DirectoryExists(const TString& directory) { return DoesFileExists(directory + "\\*.*"); }
+
+// GetModuleFileNameA cuts a long name and may leave it unterminated; keep what fits.
+TString ModuleFileName(HMODULE module) {
+  char buffer[PathBufferSize];
+  DWORD length = GetModuleFileNameA(module, buffer, PathBufferSize);
+  if (length >= PathBufferSize) length = PathBufferSize - 1;
+  return TString(buffer, length);
+}
+
+}  // namespace
+
+TString LabVIEW_FilePath() { return RemoveFileNameFromPath(ModuleFileName(nullptr)); }
+
+TString RemovePathFromFileName(const TString& path) {
+  const char* text = path.CStr();
+  return TString(text + DirectoryEnd(text));
+}
+
+TString RemoveFileNameFromPath(const TString& path) {
+  const char* text = path.CStr();
+  return TString(text, DirectoryEnd(text));
+}
+
+bool DoesFileExists(const TString& path) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(path.CStr(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+TString CommonDLL_FileName(bool fullPath) {
+  TString path = ModuleFileName(static_cast<HMODULE>(ModuleHandle));
+  return fullPath ? path : RemovePathFromFileName(path);
+}
+
+void CreateDirectoryTree(ErrorCluster* error, TString path) {
+  // Walk up to the first existing ancestor, then create the missing levels top down.
+  std::vector<TString> missing;
+  TString level = WithoutTrailingSeparators(path);
+  while (!DirectoryExists(level)) {
+    TString parent = RemoveFileNameFromPath(level);
+    if (level.IsEmpty() || !HasDirectoryPart(level.CStr()) || parent == TString("\\\\")) {
+      error->SetError(7, "Error Unable to create directory tree");
+      return;
+    }
+    missing.push_back(level);
+    level = WithoutTrailingSeparators(parent);
+  }
+  for (auto directory = missing.rbegin(); directory != missing.rend(); ++directory) {
+    if (error->Status()) return;
+    if (!CreateDirectoryA(directory->CStr(), nullptr)) {
+      error->SetError(7, "Error Unable to create directory tree");
+    }
+  }
+}
+
+void Sleep(ErrorCluster* error, unsigned long milliseconds) {
+  if (!error->Status()) ::Sleep(milliseconds);
+}
