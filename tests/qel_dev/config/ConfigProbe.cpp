@@ -5,6 +5,7 @@
 //   null NAME     the accessor NAME with a null cluster
 //   errored NAME  the accessor NAME with a cluster that already holds error 99
 //   reload        ReloadCommonDllResourceFile with a new cluster
+//   errored-reload  the same with a cluster that already holds error 99
 //   paths         LabVIEW_FilePath() and CommonDLL_FileName(true)
 //   copy FROM TO  replaces a file (to change the configuration between calls)
 // Each prints one line: "probe", the command's label, the value, then the cluster's
@@ -52,8 +53,10 @@ void Print(const char* label, const char* value, const ErrorCluster* error) {
 int Run(int argc, char** argv, int i) {
   const char* command = argv[i];
   bool hasOperand = i + 1 < argc;
-  if (std::strcmp(command, "reload") == 0) {
+  bool erroredReload = std::strcmp(command, "errored-reload") == 0;
+  if (std::strcmp(command, "reload") == 0 || erroredReload) {
     ErrorCluster error;
+    if (erroredReload) error.SetError(99, "earlier error");
     ReloadCommonDllResourceFile(&error);
     Print("reload", "", &error);
     return 1;

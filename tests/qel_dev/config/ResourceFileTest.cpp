@@ -158,11 +158,13 @@ TEST_F(ResourceFileTest, ClusterWithAnErrorGetsNothingAndDoesNotLoad) {
   // Had the first calls loaded, the file missing then would have stuck as "<Unknown>".
   std::vector<ProbeLine> lines =
       Probe({"errored", "ReleasedDllPath", "errored", "LocalDllPath", "errored", "MenuPath",
-             "copy", Fixture("all_keys"), Station("qel_dev.rsc"), "get", "ReleasedDllPath"});
+             "errored-reload", "copy", Fixture("all_keys"), Station("qel_dev.rsc"), "get",
+             "ReleasedDllPath"});
   std::vector<ProbeLine> expected = {
       Failed("ReleasedDllPath", "", 99, "earlier error"),
       Failed("LocalDllPath", "", 99, "earlier error"),
       Failed("MenuPath", "", 99, "earlier error"),
+      Failed("reload", "", 99, "earlier error"),
       Unreported("copy", "copied"),
       Clean("ReleasedDllPath", AllKeysReleased),
   };
