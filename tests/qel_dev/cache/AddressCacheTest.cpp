@@ -107,7 +107,8 @@ TEST_F(AddressCacheTest, UpdateAllResolvesNewestFirstAndStartsEachPassAfresh) {
 }
 
 TEST_F(AddressCacheTest, InvalidateAllClearsEveryEntryNewestFirstAndTheList) {
-  Entries failing = FailingEntries({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"}, log);
+  Entries failing =
+      FailingEntries({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"}, log);
   TestEntry resolving("resolving", true, log);
   AddressCache::UpdateAll();
   ASSERT_EQ(AddressCache::FailureCounter, 12);
@@ -163,6 +164,8 @@ struct FailureCase {
   long counter;
 };
 
+void PrintTo(const FailureCase& failureCase, std::ostream* out) { *out << failureCase.what; }
+
 const char kTenLines[] = "A\nB\nC\nD\nE\nF\nG\nH\nI\nJ\n";
 const std::vector<std::string> kTenNames = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
 
@@ -172,7 +175,8 @@ std::vector<std::string> TenNamesAnd(std::vector<std::string> more) {
   return names;
 }
 
-class FailureListTest : public AddressCacheTest, public ::testing::WithParamInterface<FailureCase> {};
+class FailureListTest : public AddressCacheTest,
+                        public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureListTest, ListsEachNameOnceAndCountsWhatItCannotList) {
   const FailureCase& c = GetParam();
@@ -192,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"exactly ten", kTenNames, kTenLines, 10},
         FailureCase{"twelve", TenNamesAnd({"K", "L"}), "A\nB\nC\nD\nE\nF\nG\nH\nI\nJ\n...\n", 12},
         // Beyond ten only listed names are recognised, so an unlisted one counts each time.
-        FailureCase{"unlisted repeat", TenNamesAnd({"K", "K"}), "A\nB\nC\nD\nE\nF\nG\nH\nI\nJ\n...\n", 12},
+        FailureCase{"unlisted repeat", TenNamesAnd({"K", "K"}),
+                    "A\nB\nC\nD\nE\nF\nG\nH\nI\nJ\n...\n", 12},
         FailureCase{"listed repeat", TenNamesAnd({"A"}), kTenLines, 10},
         FailureCase{"only empty names", {"", "", ""}, "", 1},
         FailureCase{"empty name among others", {"", "B"}, "\nB\n", 2}),
@@ -207,9 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AddressCacheTest, ChainHoldsTheSurvivorsInOrderInEveryOrderOfDestruction) {
   std::vector<int> order = {0, 1, 2};
   do {
-    SCOPED_TRACE(::testing::Message() << "destroyed in the order " << order[0] << order[1] << order[2]);
+    SCOPED_TRACE(::testing::Message()
+                 << "destroyed in the order " << order[0] << order[1] << order[2]);
     Entries entries;
-    for (int i = 0; i < 3; ++i) entries.push_back(std::make_unique<TestEntry>(std::to_string(i), true, log));
+    for (int i = 0; i < 3; ++i)
+      entries.push_back(std::make_unique<TestEntry>(std::to_string(i), true, log));
 
     for (int doomed : order) {
       entries[doomed].reset();
@@ -219,9 +226,10 @@ TEST_F(AddressCacheTest, ChainHoldsTheSurvivorsInOrderInEveryOrderOfDestruction)
       }
       log.clear();
       AddressCache::UpdateAll();
-      log.erase(std::remove_if(log.begin(), log.end(),
-                               [](const std::string& line) { return line.rfind("update", 0) != 0; }),
-                log.end());
+      log.erase(
+          std::remove_if(log.begin(), log.end(),
+                         [](const std::string& line) { return line.rfind("update", 0) != 0; }),
+          log.end());
       EXPECT_EQ(log, expected);
     }
     EXPECT_EQ(AddressCache::ChainStart, nullptr);

@@ -173,7 +173,8 @@ TEST_F(StateCacheTest, TextMatchesCaseSensitivelyAndWhole) {
 TEST_F(StateCacheTest, ChainHoldsTheSurvivorsInEveryOrderOfDestruction) {
   std::vector<int> order = {0, 1, 2};
   do {
-    SCOPED_TRACE(::testing::Message() << "destroyed in the order " << order[0] << order[1] << order[2]);
+    SCOPED_TRACE(::testing::Message()
+                 << "destroyed in the order " << order[0] << order[1] << order[2]);
     std::vector<std::unique_ptr<Value_StateCache<long>>> caches;
     for (int i = 0; i < 3; ++i) caches.push_back(std::make_unique<Value_StateCache<long>>());
     EXPECT_EQ(StateCache::ChainStart, caches[2].get());
@@ -225,9 +226,9 @@ template <typename T>
 class EveryValueStateCache : public StateCacheTest {};
 
 typedef ::testing::Types<char, unsigned char, short, unsigned short, long, unsigned long, float,
-                         double, bool, TString, TStringArray, TInt8Array, TUInt8Array,
-                         TInt16Array, TUInt16Array, TInt32Array, TUInt32Array, TFloat32Array,
-                         TFloat64Array, TBoolArray>
+                         double, bool, TString, TStringArray, TInt8Array, TUInt8Array, TInt16Array,
+                         TUInt16Array, TInt32Array, TUInt32Array, TFloat32Array, TFloat64Array,
+                         TBoolArray>
     ExportedInstances;
 TYPED_TEST_SUITE(EveryValueStateCache, ExportedInstances);
 

@@ -1,0 +1,110 @@
+// ResourceLock.cpp - the station-wide device lock and the stamp of its last owner.
+#include "ResourceLock.h"
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "StateCache.h"
+#include "config/ModuleHandle.h"
+
+void* ResourceLock::LockHandle = nullptr;
+void* ResourceLock::SharedMemHandle = nullptr;
+void* ResourceLock::SharedMemAddress = nullptr;
+bool ResourceLock::SharedMemStatus = false;
+
+namespace {
+
+const char kLockName[] = "QEL_DEV Lock";
+const char kSharedMemName[] = "QEL_DEV Mem";
+const DWORD kSharedMemSize = 16;
+const DWORD kWaitLimitMs = 60000;
+
+// Opens (or first creates) the kernel objects when qel_dev is attached, in this order, and
+// closes them again when it is unloaded.
+struct SharedLockObjects {
+  SharedLockObjects() {
+    ResourceLock::LockHandle = CreateMutexA(nullptr, FALSE, kLockName);
+    ResourceLock::SharedMemHandle = CreateFileMappingA(
+        INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSharedMemSize, kSharedMemName);
+    if (ResourceLock::SharedMemHandle != nullptr) {
+      ResourceLock::SharedMemAddress =
+          MapViewOfFile(ResourceLock::SharedMemHandle, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    }
+  }
+  ~SharedLockObjects() {
+    if (ResourceLock::SharedMemAddress != nullptr) UnmapViewOfFile(ResourceLock::SharedMemAddress);
+    if (ResourceLock::SharedMemHandle != nullptr) CloseHandle(ResourceLock::SharedMemHandle);
+    if (ResourceLock::LockHandle != nullptr) CloseHandle(ResourceLock::LockHandle);
+    ResourceLock::SharedMemAddress = nullptr;
+    ResourceLock::SharedMemHandle = nullptr;
+    ResourceLock::LockHandle = nullptr;
+  }
+  SharedLockObjects(const SharedLockObjects&) = delete;
+  SharedLockObjects& operator=(const SharedLockObjects&) = delete;
+} sharedLockObjects;
+
+// The load address alone cannot tell two processes apart: a DLL maps at the same address
+// in every process that loads it. Module addresses are 64 KiB aligned and process ids
+// stay below 64 Ki in practice, so folding the id into the low bits names this instance.
+uint32_t InstanceStamp() {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ModuleHandle)) ^
+         static_cast<uint32_t>(GetCurrentProcessId());
+}
+
+// The owner stamp is the first 32 bits of the block; read and written only under the mutex.
+volatile uint32_t& OwnerStamp() {
+  return *static_cast<volatile uint32_t*>(ResourceLock::SharedMemAddress);
+}
+
+}  // namespace
+
+ResourceLock::ResourceLock(ErrorCluster* error, bool lockNow) : Locked(false) {
+  if (error->Status()) return;
+  if (lockNow) {
+    Lock(error);
+  } else if (LockHandle == nullptr) {
+    error->SetError(72, "QEL_DEV.dll Resource Lock not Found!");
+  }
+}
+
+ResourceLock::~ResourceLock() { UnLock(); }
+
+void ResourceLock::Lock(ErrorCluster* error) {
+  if (error->Status() || Locked) return;
+  if (LockHandle == nullptr) {
+    error->SetError(72, "QEL_DEV.dll Resource Lock not Found!");
+    return;
+  }
+  if (SharedMemAddress == nullptr) {
+    error->SetError(15, "QEL_DEV.dll Resource Lock - Shared Memory NOT Found!");
+    return;
+  }
+  switch (WaitForSingleObject(LockHandle, kWaitLimitMs)) {
+    case WAIT_OBJECT_0:
+      Locked = true;
+      // Another instance may have changed the device since this one last held the lock.
+      if (SharedMemStatus && OwnerStamp() == InstanceStamp()) return;
+      OwnerStamp() = InstanceStamp();
+      StateCache::InvalidateAll();
+      SharedMemStatus = true;
+      return;
+    case WAIT_ABANDONED:
+      // The mutex is ours now, but what its last owner left behind is unknown.
+      Locked = true;
+      error->SetError(72, "QEL_DEV.dll Resource Lock in a Undefined State!");
+      return;
+    case WAIT_TIMEOUT:
+      Locked = false;
+      error->SetError(72, "QEL_DEV.dll Resource Lock Timeout!");
+      return;
+    default:
+      Locked = false;
+      error->SetError(72, "QEL_DEV.dll Resource Lock request returned unexpected response!");
+      return;
+  }
+}
+
+void ResourceLock::UnLock() {
+  if (Locked && ReleaseMutex(LockHandle)) Locked = false;
+}

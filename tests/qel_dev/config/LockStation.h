@@ -1,0 +1,68 @@
+// LockStation.h - a station folder with the lock probe, and the names its runs share.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+
+namespace lock_testing {
+
+const char kProbe[] = "resource_lock_probe.exe";
+
+// One station: the probe and qel_dev copied into a folder of their own, so every probe
+// process loads its own copy of the library, as LabVIEW processes of a station do.
+class LockStation {
+ public:
+  LockStation() : folder_("lock") { folder_.AddProgram(kProbe); }
+
+  std::string Probe() const { return folder_ / kProbe; }
+  const std::string& Path() const { return folder_.Path(); }
+
+  // Short scenarios end in seconds; the limit only stops a probe that hangs.
+  testing_support::ChildResult Run(const std::vector<std::string>& arguments,
+                                   DWORD timeoutMs = 40000) const {
+    return testing_support::RunChild(Probe(), arguments, Path(), timeoutMs);
+  }
+
+ private:
+  testing_support::StationFolder folder_;
+};
+
+// A manual-reset event that the probes open by name; the name is unique to this process.
+class NamedEvent {
+ public:
+  explicit NamedEvent(const std::string& purpose)
+      : name_("qel_dev lock test " + purpose + " " + std::to_string(GetCurrentProcessId())),
+        handle_(CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
+  ~NamedEvent() { CloseHandle(handle_); }
+  NamedEvent(const NamedEvent&) = delete;
+  NamedEvent& operator=(const NamedEvent&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void Set() { SetEvent(handle_); }
+
+ private:
+  std::string name_;
+  HANDLE handle_;
+};
+
+// The probe's lines; the C runtime writes them to the pipe with CR LF.
+inline std::string Lines(std::string output) {
+  output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+  return output;
+}
+
+inline void ExpectTranscript(const testing_support::ChildResult& result,
+                             const std::string& expected) {
+  EXPECT_TRUE(result.finished) << "the probe hung; so far:\n" << result.output;
+  EXPECT_EQ(result.exitCode, 0u);
+  EXPECT_EQ(Lines(result.output), expected);
+}
+
+}  // namespace lock_testing

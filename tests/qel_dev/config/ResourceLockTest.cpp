@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "LockProbeShared.h"
+#include "LockStation.h"
+
+namespace {
+
+using lock_testing::ExpectTranscript;
+using lock_testing::LockStation;
+using lock_testing::NamedEvent;
+using testing_support::ChildProcess;
+using testing_support::ChildResult;
+
+// A scenario of one probe process and the lines it must print. "cache" is a state cache
+// made valid beforehand; "free" and "held" are what another thread finds at that moment.
+struct LockCase {
+  const char* scenario;
+  const char* transcript;
+};
+
+void PrintTo(const LockCase& lockCase, std::ostream* out) { *out << lockCase.scenario; }
+
+class OneProcess : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(OneProcess, PrintsTheExpectedTranscript) {
+  LockStation station;
+  ExpectTranscript(station.Run({GetParam().scenario}), GetParam().transcript);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lock, OneProcess,
+    ::testing::Values(
+        // The first acquisition of a process invalidates, even over its own stamp.
+        LockCase{"first-lock",
+                 "stamp: own\n"
+                 "cache: valid\n"
+                 "lock: no error\n"
+                 "cache: invalid\n"
+                 "stamp: own\n"},
+        // No other instance in between: the caches stay valid.
+        LockCase{"relock",
+                 "after unlock: free\n"
+                 "lock again: no error\n"
+                 "while locked: held\n"
+                 "cache: valid\n"
+                 "stamp: own\n"},
+        LockCase{"recursive",
+                 "inner: no error\n"
+                 "cache: valid\n"
+                 "stamp: own\n"
+                 "after inner: held\n"
+                 "after outer: free\n"},
+        LockCase{"lock-twice",
+                 "second lock: no error\n"
+                 "after one unlock: free\n"},
+        LockCase{"unlock-twice",
+                 "after inner unlocked twice: held\n"
+                 "after outer: free\n"},
+        LockCase{"lock-later",
+                 "constructed while held: no error\n"
+                 "constructed while free: no error\n"
+                 "after construction: free\n"},
+        LockCase{"error-first",
+                 "returned while held\n"
+                 "while free: free\n"
+                 "after destruction: free\n"
+                 "cluster: error 5003 earlier failure\n"},
+        // The waiter holds the lock despite the error; neither stamp nor caches change.
+        LockCase{"abandoned-by-thread",
+                 "holder: no error\n"
+                 "next waiter: error 72 QEL_DEV.dll Resource Lock in a Undefined State!\n"
+                 "while holding: held\n"
+                 "cache: valid\n"
+                 "after destruction: free\n"},
+        LockCase{"missing-objects",
+                 "no mutex, constructed: error 72 QEL_DEV.dll Resource Lock not Found!\n"
+                 "no mutex, locked: error 72 QEL_DEV.dll Resource Lock not Found!\n"
+                 "no shared block: error 15 QEL_DEV.dll Resource Lock - Shared Memory NOT Found!\n"
+                 "no shared block: free\n"
+                 "wait failed: error 72 QEL_DEV.dll Resource Lock request returned unexpected "
+                 "response!\n"
+                 "restored: no error\n"}),
+    [](const ::testing::TestParamInfo<LockCase>& info) {
+      std::string name = info.param.scenario;
+      name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+      return name;
+    });
+
+// Two processes load the library at the same address; the stamp must still tell them apart.
+TEST(TwoProcesses, AnotherInstanceInBetweenInvalidatesTheCaches) {
+  LockStation station;
+  NamedEvent go("go");
+  ChildProcess first(station.Probe(), {"stamped-by-other", go.Name()}, station.Path());
+  ASSERT_TRUE(first.WaitForOutput("ready", 40000)) << first.OutputSoFar();
+
+  ExpectTranscript(station.Run({"lock-once"}),
+                   "lock: no error\n"
+                   "stamp: own\n");
+  go.Set();
+  ExpectTranscript(first.Wait(40000),
+                   "ready\n"
+                   "go: yes\n"
+                   "stamp: other\n"
+                   "cache: valid\n"
+                   "lock: no error\n"
+                   "cache: invalid\n"
+                   "stamp: own\n");
+}
+
+TEST(TwoProcesses, AHolderThatEndsWithoutReleasingLeavesTheLockAbandoned) {
+  LockStation station;
+  // Some other process of the station keeps the mutex in existence when its holder dies.
+  HANDLE keptOpen = CreateMutexA(nullptr, FALSE, kLockName);
+  ASSERT_NE(keptOpen, nullptr);
+  ExpectTranscript(station.Run({"hold-and-exit"}), "holder: no error\n");
+  ExpectTranscript(station.Run({"abandoned-by-process"}),
+                   "next waiter: error 72 QEL_DEV.dll Resource Lock in a Undefined State!\n"
+                   "while holding: held\n"
+                   "after destruction: free\n");
+  CloseHandle(keptOpen);
+}
+
+// Several processes with several threads each count under the lock in a block that
+// nothing else protects: no count may be lost and no two holders may overlap.
+TEST(ManyProcesses, HoldersNeverOverlapAndNoCountIsLost) {
+  const int kProcesses = 4;
+  const int kThreads = 4;
+  const int kRounds = 1000;
+  LockStation station;
+  std::string blockName = "qel_dev lock test counters " + std::to_string(GetCurrentProcessId());
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      sizeof(LoadCounters), blockName.c_str());
+  ASSERT_NE(mapping, nullptr);
+  auto* counters = static_cast<LoadCounters*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(counters, nullptr);
+
+  std::vector<std::unique_ptr<ChildProcess>> workers;
+  for (int p = 0; p < kProcesses; ++p) {
+    workers.push_back(std::make_unique<ChildProcess>(
+        station.Probe(),
+        std::vector<std::string>{"load", blockName, std::to_string(kThreads),
+                                 std::to_string(kRounds)},
+        station.Path()));
+  }
+  for (auto& worker : workers) ExpectTranscript(worker->Wait(60000), "done\n");
+
+  EXPECT_EQ(counters->errors, 0);
+  EXPECT_EQ(counters->overlaps, 0);
+  EXPECT_EQ(counters->counter, kProcesses * kThreads * kRounds);
+  UnmapViewOfFile(counters);
+  CloseHandle(mapping);
+}
+
+}  // namespace
