@@ -157,6 +157,21 @@ TEST_F(AddressCacheTest, UpdateAllWithoutEntriesOnlyClearsTheList) {
   EXPECT_EQ(FailureText(), "");
 }
 
+// A derived class that hands in no name at all gets an empty one, not a crashed process.
+TEST_F(AddressCacheTest, AMissingNameCountsAsAnEmptyOne) {
+  class NamelessEntry : public AddressCache {
+    bool UpdateAddress() override {
+      UpdateFailureList(nullptr);
+      return false;
+    }
+  };
+  NamelessEntry first;
+  NamelessEntry second;
+  AddressCache::UpdateAll();
+  EXPECT_EQ(AddressCache::FailureCounter, 1);
+  EXPECT_EQ(FailureText(), "");
+}
+
 struct FailureCase {
   const char* what;
   std::vector<std::string> names;  // in the order they fail
