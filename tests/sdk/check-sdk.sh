@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs this build's SDK into a scratch prefix, builds the out-of-tree consumer
-# against it with the same toolchain, runs it under Wine and checks its output, and
-# checks that it imports the array classes from qel_dev.dll instead of compiling them.
+# Installs this build's SDK into a scratch prefix, builds the out-of-tree consumer (and
+# its qel_dev.rsc) against it with the same toolchain, runs it under Wine and checks its
+# output, and checks that it imports the array classes from qel_dev.dll instead of
+# compiling them.
 #   check-sdk.sh <build dir> <scratch dir> <consumer source> <toolchain file> <generator>
 #                <wine-run> <objdump> <nm> <check-imports.sh>
 set -euo pipefail
@@ -39,7 +40,7 @@ grep -qE '\] LVRTTable$' <<<"$headers" ||
 
 expected='text: STATION 7
 numbers: 3 1 4 5
-words: [STATION 7] [alpha] [beta]
+words: [STATION 7] [alpha] [beta] [Z:\station\released\]
 rows: [3 1 4 5] [1 4]
 error: status 0 code 5000 "6 numbers in 2 rows"
 result: 0'

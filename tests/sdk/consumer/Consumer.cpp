@@ -9,7 +9,8 @@
 
 namespace {
 
-// Reads the handles into value classes, works on them and writes the results back.
+// Reads the handles into value classes, works on them (adding the station's released
+// library folder from its qel_dev.rsc) and writes the results back.
 long Run(LV_ErrorCluster* lvError, LStr*** text, LV_int32Array*** numbers,
          LV_stringArray*** words, LV_int32ArrayArray*** rows) {
   ErrorCluster error(lvError);
@@ -19,6 +20,7 @@ long Run(LV_ErrorCluster* lvError, LStr*** text, LV_int32Array*** numbers,
   values.Insert(5L, values.GetSize());
   TStringArray list(*words);
   list.Insert(name, 0);
+  list.Insert(ReleasedDllPath(&error), list.GetSize());
   TInt32ArrayArray table;
   table.Insert(values, 0);
   table.Insert(values.SubArray(1, 2), 1);
