@@ -1,0 +1,267 @@
+// Writes into LabVIEW arrays under memory-manager failures: every call a write makes is
+// failed in turn. The failure must become the fatal code, end the write at once, leave a
+// block that counts exactly what it holds, and leak no handle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ArrayTestSupport.h"
+
+namespace {
+
+constexpr MgErr kFault = 1009;  // a code the host never returns by itself
+
+typedef std::vector<std::string> Strings;
+typedef std::vector<std::vector<double>> Table;
+typedef std::vector<Strings> StringTable;
+
+// Makes call `index` of a recorded write fail when the write is repeated.
+void ArmFault(const std::vector<lvhost::Call>& calls, size_t index) {
+  int nth = 0;
+  for (size_t i = 0; i <= index; ++i) nth += calls[i].kind == calls[index].kind ? 1 : 0;
+  if (calls[index].kind == lvhost::CallKind::Resize) {
+    lvhost::FailResize(nth, kFault);
+  } else {
+    lvhost::FailDispose(nth, kFault);
+  }
+}
+
+std::string Describe(const lvhost::Call& call) {
+  if (call.kind == lvhost::CallKind::Dispose) return "dispose";
+  return "resize type " + std::to_string(call.typeCode) + " to " + std::to_string(call.count) +
+         (call.handle == nullptr ? " (new)" : "");
+}
+
+template <typename Handle>
+struct Scenario {
+  std::function<Handle()> makeBlock;  // the block before the write (null: none)
+  std::function<void(ErrorCluster*, Handle*)> write;
+  int levels;        // handle nesting, as lvhost::Free counts it
+  int32_t newSize;   // the count a complete write leaves
+  int32_t rowSlots;  // the slots of every row of a string table
+  // The block's count after call i fails (-1: still no block).
+  std::vector<int32_t> countAfterFailure;
+  // Checks the counted contents: a prefix of the new ones once the block is resized
+  // (written true), else what the old block held.
+  std::function<void(Handle, bool written)> checkCounted;
+};
+
+template <typename Handle>
+void FailEachCallInTurn(const Scenario<Handle>& scenario) {
+  const size_t liveBefore = lvhost::LiveHandles();
+
+  Handle handle = scenario.makeBlock();
+  const void* const oldBlock = handle;
+  lvhost::ClearCalls();
+  ErrorCluster clean;
+  scenario.write(&clean, &handle);
+  const std::vector<lvhost::Call> calls = lvhost::Calls();
+  ASSERT_FALSE(clean.Status());
+  ASSERT_EQ(lvhost::DimSize(handle), scenario.newSize);
+  ASSERT_EQ(calls.size(), scenario.countAfterFailure.size());
+  lvhost::Free(handle, scenario.levels);
+  ASSERT_EQ(lvhost::LiveHandles(), liveBefore);
+
+  // After the resize of the block itself, it has newSize slots.
+  size_t blockResize = calls.size();
+  for (size_t i = 0; i < calls.size() && blockResize == calls.size(); ++i) {
+    if (calls[i].kind == lvhost::CallKind::Resize && calls[i].typeCode == LVTypeUInt32 &&
+        calls[i].handle == oldBlock)
+      blockResize = i;
+  }
+
+  for (size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE("failing call " + std::to_string(i + 1) + " of " + std::to_string(calls.size()) +
+                 ": " + Describe(calls[i]));
+    handle = scenario.makeBlock();
+    lvhost::ClearCalls();
+    ArmFault(calls, i);
+    ErrorCluster error;
+    scenario.write(&error, &handle);
+    lvhost::ClearFaults();
+
+    EXPECT_EQ(error.FatalCode(), kFault);
+    EXPECT_EQ(lvhost::Calls().size(), i + 1) << "the write went on after the failure";
+    EXPECT_EQ(lvhost::DimSize(handle), scenario.countAfterFailure[i]);
+    const bool written = blockResize < i;
+    if (handle != nullptr) scenario.checkCounted(handle, written);
+
+    // A failed element write leaves the later slots as they were: handles the block
+    // still holds past its count.
+    const int32_t slots = written ? scenario.newSize : std::max(lvhost::DimSize(handle), 0);
+    arraytest::FreeHeld(handle, scenario.levels, slots, scenario.rowSlots);
+    EXPECT_EQ(lvhost::LiveHandles(), liveBefore) << "handles leaked";
+  }
+}
+
+template <typename T>
+std::vector<T> Prefix(const std::vector<T>& values, int32_t count) {
+  return std::vector<T>(values.begin(), values.begin() + std::min<size_t>(count, values.size()));
+}
+
+// While surplus rows are released, the last row counted may already be emptied in part.
+template <typename Row>
+void ExpectOldRows(const std::vector<Row>& counted, const std::vector<Row>& old) {
+  ASSERT_LE(counted.size(), old.size());
+  for (size_t i = 0; i < counted.size(); ++i) {
+    if (i + 1 < counted.size()) {
+      EXPECT_EQ(counted[i], old[i]) << "row " << i;
+    } else {
+      EXPECT_EQ(counted[i], Prefix(old[i], int32_t(counted[i].size()))) << "row " << i;
+    }
+  }
+}
+
+class SetLVArrayFaultTest : public arraytest::HostTest {};
+
+TEST_F(SetLVArrayFaultTest, NumericArray) {
+  const std::vector<unsigned long> old{1, 2};
+  const TUInt32Array array(3, 7ul, 8ul, 9ul);
+  Scenario<LV_uInt32Array**> scenario;
+  scenario.makeBlock = [&] { return lvhost::NewArray<LV_uInt32Array>(LVTypeUInt32, old); };
+  scenario.write = [&](ErrorCluster* e, LV_uInt32Array*** h) { array.SetLV_Array(e, h); };
+  scenario.levels = 0;
+  scenario.newSize = 3;
+  scenario.rowSlots = 0;
+  scenario.countAfterFailure = {2};
+  scenario.checkCounted = [&](LV_uInt32Array** h, bool) {
+    EXPECT_EQ(lvhost::ReadArray<unsigned long>(h), old);
+  };
+  FailEachCallInTurn(scenario);
+
+  scenario.makeBlock = [] { return static_cast<LV_uInt32Array**>(nullptr); };
+  scenario.countAfterFailure = {-1};
+  FailEachCallInTurn(scenario);
+}
+
+struct StringArrayCase {
+  const char* name;
+  bool nullBlock;
+  Strings old;
+  Strings values;
+  std::vector<int32_t> countAfterFailure;
+};
+
+TEST_F(SetLVArrayFaultTest, StringArray) {
+  const StringArrayCase cases[] = {
+      {"shrinking", false, {"s0", "s1", "s2", "s3"}, {"a", "bb"}, {4, 3, 2, 0, 1}},
+      {"growing", false, {"s0"}, {"a", "bb", "ccc"}, {1, 0, 1, 2}},
+      {"from null", true, {}, {"a", "bb", "ccc"}, {-1, 0, 1, 2}},
+  };
+  for (const StringArrayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStringArray array;
+    for (const std::string& value : c.values) array.Insert(TString(value.c_str()), -1);
+    Scenario<LV_stringArray**> scenario;
+    scenario.makeBlock = [&] {
+      return c.nullBlock ? static_cast<LV_stringArray**>(nullptr) : lvhost::NewStringArray(c.old);
+    };
+    scenario.write = [&](ErrorCluster* e, LV_stringArray*** h) { array.SetLV_Array(e, h); };
+    scenario.levels = 1;
+    scenario.newSize = int32_t(c.values.size());
+    scenario.rowSlots = 0;
+    scenario.countAfterFailure = c.countAfterFailure;
+    scenario.checkCounted = [&](LV_stringArray** h, bool written) {
+      Strings counted = lvhost::ReadStringArray(h);
+      EXPECT_EQ(counted, Prefix(written ? c.values : c.old, int32_t(counted.size())));
+    };
+    FailEachCallInTurn(scenario);
+  }
+}
+
+struct NumericTableCase {
+  const char* name;
+  bool nullBlock;
+  Table old;
+  Table rows;
+  std::vector<int32_t> countAfterFailure;
+};
+
+TEST_F(SetLVArrayFaultTest, NumericArrayOfArrays) {
+  const NumericTableCase cases[] = {
+      // Per surplus row: empty it, release it; then the block; then each row.
+      {"shrinking", false, {{0}, {1, 1}, {2}, {3}}, {{7, 8}, {9}}, {4, 4, 3, 3, 2, 0, 1}},
+      {"growing", false, {{0}}, {{7, 8}, {}, {9}}, {1, 0, 1, 2}},
+      {"from null", true, {}, {{7, 8}, {}, {9}}, {-1, 0, 1, 2}},
+  };
+  for (const NumericTableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFloat64ArrayArray array;
+    for (const auto& row : c.rows) array.Insert(TFloat64Array(row.data(), int(row.size())), -1);
+    Scenario<LV_float64ArrayArray**> scenario;
+    scenario.makeBlock = [&] {
+      return c.nullBlock ? static_cast<LV_float64ArrayArray**>(nullptr)
+                         : lvhost::NewArrayOfArrays<LV_float64ArrayArray, double>(LVTypeFloat64, c.old);
+    };
+    scenario.write = [&](ErrorCluster* e, LV_float64ArrayArray*** h) { array.SetLV_Array(e, h); };
+    scenario.levels = 1;
+    scenario.newSize = int32_t(c.rows.size());
+    scenario.rowSlots = 0;
+    scenario.countAfterFailure = c.countAfterFailure;
+    scenario.checkCounted = [&](LV_float64ArrayArray** h, bool written) {
+      Table counted = lvhost::ReadArrayOfArrays<double>(h);
+      if (written) {
+        EXPECT_EQ(counted, Prefix(c.rows, int32_t(counted.size())));
+      } else {
+        ExpectOldRows(counted, c.old);
+      }
+    };
+    FailEachCallInTurn(scenario);
+  }
+}
+
+struct StringTableCase {
+  const char* name;
+  bool nullBlock;
+  StringTable old;
+  StringTable rows;  // two strings a row, as old: rows keep their slot count
+  std::vector<int32_t> countAfterFailure;
+};
+
+TEST_F(SetLVArrayFaultTest, StringArrayOfArrays) {
+  const StringTableCase cases[] = {
+      // Per surplus row: release its strings from the last down, empty it, release it.
+      {"shrinking",
+       false,
+       {{"a0", "a1"}, {"b0", "b1"}, {"c0", "c1"}, {"d0", "d1"}},
+       {{"x", "yy"}, {"", "z"}},
+       {4, 4, 4, 4, 3, 3, 3, 3, 2, 0, 0, 0, 1, 1, 1}},
+      {"from null",
+       true,
+       {},
+       {{"x", "yy"}, {"", "z"}, {"u", "v"}},
+       {-1, 0, 0, 0, 1, 1, 1, 2, 2, 2}},
+  };
+  for (const StringTableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStringArrayArray array;
+    for (const Strings& row : c.rows) {
+      TStringArray strings;
+      for (const std::string& value : row) strings.Insert(TString(value.c_str()), -1);
+      array.Insert(strings, -1);
+    }
+    Scenario<LV_stringArrayArray**> scenario;
+    scenario.makeBlock = [&] {
+      return c.nullBlock ? static_cast<LV_stringArrayArray**>(nullptr) : lvhost::NewStringTable(c.old);
+    };
+    scenario.write = [&](ErrorCluster* e, LV_stringArrayArray*** h) { array.SetLV_Array(e, h); };
+    scenario.levels = 2;
+    scenario.newSize = int32_t(c.rows.size());
+    scenario.rowSlots = 2;
+    scenario.countAfterFailure = c.countAfterFailure;
+    scenario.checkCounted = [&](LV_stringArrayArray** h, bool written) {
+      StringTable counted = lvhost::ReadStringTable(h);
+      if (written) {
+        EXPECT_EQ(counted, Prefix(c.rows, int32_t(counted.size())));
+      } else {
+        ExpectOldRows(counted, c.old);
+      }
+    };
+    FailEachCallInTurn(scenario);
+  }
+}
+
+}  // namespace
