@@ -45,6 +45,7 @@ TStringArray::TStringArray(int count, TString first, ...)
   Items[0] = new TString(first);
   va_list arguments;
   va_start(arguments, first);
+  // The caller's compiler passes each TString through "..." by invisible reference.
   for (int i = 1; i < Size; ++i) Items[i] = new TString(va_arg(arguments, TString));
   va_end(arguments);
 }
