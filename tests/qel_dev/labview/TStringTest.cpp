@@ -139,6 +139,8 @@ TEST_F(TStringTest, ComparesUnsignedBytesUpToTheFirstNul) {
       {"B", "a", -1},
       {"\xC8", "\x64", 1},  // 200 against 100
       {"abc", "abc", 0},
+      {"abcx", "abcy", -1},  // the first difference decides, however far in
+      {"abc\xF0", "abc\x10", 1},
       {"", "a", -1},
       {FromBytes(std::string("ab\0c", 4)), "ab", 0},  // equal whatever their lengths
   };
