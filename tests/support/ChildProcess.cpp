@@ -68,10 +68,24 @@ ChildProcess::ChildProcess(const std::string& exe, const std::vector<std::string
     id_ = info.dwProcessId;
   }
   CloseHandle(writeEnd);  // the child holds the only write end now
+  // Polls instead of blocking in ReadFile: a process the child starts (Wine's desktop
+  // process, say) may inherit the write end and hold it long after the child has ended.
   reader_ = std::thread([this] {
     char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    for (;;) {
+      bool ended = process_ == nullptr || WaitForSingleObject(process_, 0) != WAIT_TIMEOUT;
+      DWORD available = 0;
+      if (!PeekNamedPipe(readEnd_, nullptr, 0, nullptr, &available, nullptr)) return;
+      if (available == 0) {
+        if (ended) return;  // drained after the end: what is left belongs to others
+        ::Sleep(5);
+        continue;
+      }
+      DWORD got = 0;
+      if (!ReadFile(readEnd_, buffer, sizeof buffer < available ? sizeof buffer : available, &got,
+                    nullptr) || got == 0) {
+        return;
+      }
       EnterCriticalSection(&outputLock_);
       output_.append(buffer, got);
       LeaveCriticalSection(&outputLock_);
