@@ -78,6 +78,6 @@ void Value_StateCache<T>::Invalidate() {
   StateCache::Valid(false);
 }
 
-#define QEL_DEV_DEFINE_STATECACHE(T) template class QEL_DEV_API Value_StateCache<T>;
+#define QEL_DEV_DEFINE_STATECACHE(T) template class Value_StateCache<T>;
 QEL_DEV_STATECACHE_INSTANCES(QEL_DEV_DEFINE_STATECACHE)
 #undef QEL_DEV_DEFINE_STATECACHE

@@ -37,7 +37,7 @@ class QEL_DEV_API StateCache {
 
 // A StateCache that holds the last value stored by Update.
 template <typename T>
-class Value_StateCache : public StateCache {
+class QEL_DEV_API Value_StateCache : public StateCache {
  public:
   Value_StateCache();
   virtual ~Value_StateCache();
@@ -78,7 +78,7 @@ class Value_StateCache : public StateCache {
   X(TBoolArray)
 
 #if !defined(QEL_DEV_INSTANTIATING_STATECACHE)
-#define QEL_DEV_DECLARE_STATECACHE(T) extern template class QEL_DEV_API Value_StateCache<T>;
+#define QEL_DEV_DECLARE_STATECACHE(T) extern template class Value_StateCache<T>;
 QEL_DEV_STATECACHE_INSTANCES(QEL_DEV_DECLARE_STATECACHE)
 #undef QEL_DEV_DECLARE_STATECACHE
 #endif

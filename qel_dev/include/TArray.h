@@ -9,7 +9,7 @@
 // holds exactly GetSize() elements (null when empty); elements are copied as raw memory.
 // Only the nine instances below exist; they are compiled once, in qel_dev.
 template <typename T, int TypeCode, typename H>
-class TArray {
+class QEL_DEV_API TArray {
  public:
   typedef T ElementType;
   typedef H HandleType;
@@ -78,7 +78,7 @@ typedef TArray<bool, 1, LV_boolArray**> TBoolArray;
 
 // Clients import the instances from qel_dev instead of compiling their own.
 #if !defined(QEL_DEV_INSTANTIATING_TARRAY)
-#define QEL_DEV_DECLARE_TARRAY(T, C, H) extern template class QEL_DEV_API TArray<T, C, H>;
+#define QEL_DEV_DECLARE_TARRAY(T, C, H) extern template class TArray<T, C, H>;
 QEL_DEV_TARRAY_INSTANCES(QEL_DEV_DECLARE_TARRAY)
 #undef QEL_DEV_DECLARE_TARRAY
 #endif

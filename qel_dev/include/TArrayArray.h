@@ -10,7 +10,7 @@
 // R is the row type (a TArray instance or TStringArray), E its element, H the LabVIEW
 // handle to an array of row handles. Only the ten instances below exist.
 template <typename R, typename E, typename H>
-class TArrayArray {
+class QEL_DEV_API TArrayArray {
  public:
   typedef R RowType;
   typedef H HandleType;
@@ -81,7 +81,7 @@ typedef TArrayArray<TStringArray, TString, LV_stringArrayArray**> TStringArrayAr
 
 // Clients import the instances from qel_dev instead of compiling their own.
 #if !defined(QEL_DEV_INSTANTIATING_TARRAYARRAY)
-#define QEL_DEV_DECLARE_TARRAYARRAY(R, E, H) extern template class QEL_DEV_API TArrayArray<R, E, H>;
+#define QEL_DEV_DECLARE_TARRAYARRAY(R, E, H) extern template class TArrayArray<R, E, H>;
 QEL_DEV_TARRAYARRAY_INSTANCES(QEL_DEV_DECLARE_TARRAYARRAY)
 #undef QEL_DEV_DECLARE_TARRAYARRAY
 #endif

@@ -240,6 +240,6 @@ int TArray<T, TypeCode, H>::CompareTest(const TArray& other) const {
   return 0;
 }
 
-#define QEL_DEV_DEFINE_TARRAY(T, C, H) template class QEL_DEV_API TArray<T, C, H>;
+#define QEL_DEV_DEFINE_TARRAY(T, C, H) template class TArray<T, C, H>;
 QEL_DEV_TARRAY_INSTANCES(QEL_DEV_DEFINE_TARRAY)
 #undef QEL_DEV_DEFINE_TARRAY

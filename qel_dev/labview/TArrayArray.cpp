@@ -224,6 +224,6 @@ void TArrayArray<R, E, H>::Empty() {
   Size = 0;
 }
 
-#define QEL_DEV_DEFINE_TARRAYARRAY(R, E, H) template class QEL_DEV_API TArrayArray<R, E, H>;
+#define QEL_DEV_DEFINE_TARRAYARRAY(R, E, H) template class TArrayArray<R, E, H>;
 QEL_DEV_TARRAYARRAY_INSTANCES(QEL_DEV_DEFINE_TARRAYARRAY)
 #undef QEL_DEV_DEFINE_TARRAYARRAY
