@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HostFixture.h"
 #include "LVHost.h"
 #include "LVRTTable.h"
 
@@ -22,19 +23,13 @@ std::vector<unsigned char> BlockBytes(UHandle handle, size_t elements, size_t el
   return std::vector<unsigned char>(first, first + 4 + elements * elementSize);
 }
 
-class HostTest : public ::testing::Test {
+class HostTest : public testing_support::HostFixture {
  protected:
   void SetUp() override {
     table_ = reinterpret_cast<const LVRuntimeTable*>(
         GetProcAddress(GetModuleHandleA(nullptr), LVRT_TABLE_EXPORT_NAME));
     ASSERT_NE(table_, nullptr) << "the test executable exports no manager table";
-    lvhost::ClearFaults();
-    lvhost::ClearCalls();
-    liveBefore_ = lvhost::LiveHandles();
-  }
-  void TearDown() override {
-    lvhost::ClearFaults();
-    EXPECT_EQ(lvhost::LiveHandles(), liveBefore_) << "a test leaked a handle";
+    HostFixture::SetUp();
   }
 
   MgErr Resize(UHandle* handle, int32_t count, int32_t typeCode = LVTypeUInt8,
@@ -44,7 +39,6 @@ class HostTest : public ::testing::Test {
   MgErr Dispose(UHandle handle) { return table_->DSDisposeHandle(handle); }
 
   const LVRuntimeTable* table_ = nullptr;
-  size_t liveBefore_ = 0;
 };
 
 TEST_F(HostTest, ExportsTheManagerTable) {

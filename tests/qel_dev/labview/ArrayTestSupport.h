@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ErrorCluster.h"
+#include "HostFixture.h"
 #include "LVHost.h"
 #include "TArray.h"
 #include "TArrayArray.h"
@@ -124,22 +125,7 @@ std::vector<std::vector<Plain<typename AA::RowType>>> Rows(const AA& array) {
 
 // --- the substitute host -----------------------------------------------------------------
 
-// Every test leaves the host as it found it: no faults pending, no handle live.
-class HostTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    lvhost::ClearFaults();
-    lvhost::ClearCalls();
-    liveBefore_ = lvhost::LiveHandles();
-  }
-  void TearDown() override {
-    lvhost::ClearFaults();
-    EXPECT_EQ(lvhost::LiveHandles(), liveBefore_) << "a test leaked a LabVIEW handle";
-  }
-
- private:
-  size_t liveBefore_ = 0;
-};
+using HostTest = testing_support::HostFixture;
 
 // The host's calls since the last ClearCalls, one line each ("resize r0 10 2",
 // "dispose s3"), handles shown by the names given; a handle the host allocated shows

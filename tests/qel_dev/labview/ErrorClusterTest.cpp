@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ErrorCluster.h"
+#include "HostFixture.h"
 #include "LVHost.h"
 
 namespace {
@@ -13,17 +14,11 @@ std::string Message(const ErrorCluster& error) {
 }
 
 // LabVIEW's cluster as handed in, freed again at the end of the test.
-class ErrorClusterTest : public ::testing::Test {
+class ErrorClusterTest : public testing_support::HostFixture {
  protected:
-  void SetUp() override {
-    lvhost::ClearFaults();
-    lvhost::ClearCalls();
-    liveBefore_ = lvhost::LiveHandles();
-  }
   void TearDown() override {
-    lvhost::ClearFaults();
     lvhost::FreeCluster(cluster_);
-    EXPECT_EQ(lvhost::LiveHandles(), liveBefore_) << "a test leaked a LabVIEW handle";
+    HostFixture::TearDown();
   }
 
   LV_ErrorCluster& Cluster(bool status, int32_t code, const std::string& source) {
@@ -33,9 +28,6 @@ class ErrorClusterTest : public ::testing::Test {
   }
 
   LV_ErrorCluster cluster_{0, 0, nullptr};
-
- private:
-  size_t liveBefore_ = 0;
 };
 
 // --- recording ------------------------------------------------------------------------

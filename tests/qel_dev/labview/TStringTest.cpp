@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ErrorCluster.h"
+#include "HostFixture.h"
 #include "LVHost.h"
 #include "TString.h"
 
@@ -19,22 +20,7 @@ TString FromBytes(const std::string& bytes) {
   return s;
 }
 
-// Every test leaves the substitute host as it found it: no faults, no live handles.
-class TStringTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    lvhost::ClearFaults();
-    lvhost::ClearCalls();
-    liveBefore_ = lvhost::LiveHandles();
-  }
-  void TearDown() override {
-    lvhost::ClearFaults();
-    EXPECT_EQ(lvhost::LiveHandles(), liveBefore_) << "a test leaked a LabVIEW handle";
-  }
-
- private:
-  size_t liveBefore_ = 0;
-};
+using TStringTest = testing_support::HostFixture;
 
 // --- construction, copies, concatenation --------------------------------------------
 
