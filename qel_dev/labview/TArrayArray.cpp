@@ -7,42 +7,12 @@
 
 #include "ArrayRules.h"
 #include "LVBlock.h"
+#include "OwnedObjects.h"
 
 namespace {
 
-// A pointer array of exactly count entries, or null for none.
-template <typename R>
-R** AllocateRows(int count) {
-  return count > 0 ? new R*[count] : nullptr;
-}
-
-// count new rows, the i-th made from row(i); null for none.
-template <typename R, typename Row>
-R** MadeRows(int count, Row row) {
-  R** rows = AllocateRows<R>(count);
-  for (int i = 0; i < count; ++i) rows[i] = new R(row(i));
-  return rows;
-}
-
-// The same from the variadic arguments behind `first`, each read as type A.
-template <typename R, typename A, typename Row>
-R** MadeRows(int count, A first, va_list further, Row row) {
-  R** rows = AllocateRows<R>(count);
-  rows[0] = new R(row(first));
-  for (int i = 1; i < count; ++i) rows[i] = new R(row(va_arg(further, A)));
-  return rows;
-}
-
-// A new pointer array: rows with `inserted` new rows made from row(i) placed before
-// entry `at`. The kept rows move; they are not copied.
-template <typename R, typename Row>
-R** Spliced(R** rows, int size, int at, Row row, int inserted) {
-  R** result = AllocateRows<R>(size + inserted);
-  for (int i = 0; i < at; ++i) result[i] = rows[i];
-  for (int i = 0; i < inserted; ++i) result[at + i] = new R(row(i));
-  for (int i = at; i < size; ++i) result[inserted + i] = rows[i];
-  return result;
-}
+using ownedobjects::Made;
+using ownedobjects::Spliced;
 
 }  // namespace
 
@@ -56,7 +26,7 @@ TArrayArray<R, E, H>::TArrayArray() : Rows(nullptr), Size(0) {}
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>::TArrayArray(R** rows, int count) : Rows(nullptr), Size(0) {
   if (count < 1 || rows == nullptr) return;
-  Rows = MadeRows<R>(count, [&](int i) -> const R& { return *rows[i]; });
+  Rows = Made<R>(count, [&](int i) -> const R& { return *rows[i]; });
   Size = count;
 }
 
@@ -66,27 +36,27 @@ TArrayArray<R, E, H>::TArrayArray(H handle) : Rows(nullptr), Size(0) {
   if (count <= 0) return;
   // The row constructors take a null row handle as an empty row.
   typedef typename R::HandleType RowHandle;
-  Rows = MadeRows<R>(count, [&](int i) { return lvblock::ReadSlot<RowHandle>(handle, i); });
+  Rows = Made<R>(count, [&](int i) { return lvblock::ReadSlot<RowHandle>(handle, i); });
   Size = count;
 }
 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>::TArrayArray(const R* rows, int count) : Rows(nullptr), Size(0) {
   if (count < 1 || rows == nullptr) return;
-  Rows = MadeRows<R>(count, [&](int i) -> const R& { return rows[i]; });
+  Rows = Made<R>(count, [&](int i) -> const R& { return rows[i]; });
   Size = count;
 }
 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>::TArrayArray(const TArrayArray& other)
-    : Rows(MadeRows<R>(other.Size, [&](int i) { return other[i]; })), Size(other.Size) {}
+    : Rows(Made<R>(other.Size, [&](int i) { return other[i]; })), Size(other.Size) {}
 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>::TArrayArray(int count, int firstRowLength, ...)
     : Rows(nullptr), Size(count >= 1 ? count : 1) {
   va_list further;
   va_start(further, firstRowLength);
-  Rows = MadeRows<R>(Size, firstRowLength, further, [](int length) { return R(length); });
+  Rows = Made<R>(Size, firstRowLength, further, [](int length) { return R(length); });
   va_end(further);
 }
 
@@ -95,13 +65,13 @@ TArrayArray<R, E, H>::TArrayArray(int count, const R* firstRow, ...)
     : Rows(nullptr), Size(count >= 1 ? count : 1) {
   va_list further;
   va_start(further, firstRow);
-  Rows = MadeRows<R>(Size, firstRow, further, [](const R* row) -> const R& { return *row; });
+  Rows = Made<R>(Size, firstRow, further, [](const R* row) -> const R& { return *row; });
   va_end(further);
 }
 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>::TArrayArray(int count)
-    : Rows(MadeRows<R>(count, [](int) { return R(); })), Size(count > 0 ? count : 0) {}
+    : Rows(Made<R>(count, [](int) { return R(); })), Size(count > 0 ? count : 0) {}
 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>::~TArrayArray() {
@@ -112,7 +82,7 @@ template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::operator=(const TArrayArray& other) {
   if (&other == this) return *this;
   Empty();
-  Rows = MadeRows<R>(other.Size, [&](int i) -> const R& { return *other.Rows[i]; });
+  Rows = Made<R>(other.Size, [&](int i) -> const R& { return *other.Rows[i]; });
   Size = other.Size;
   return *this;
 }
@@ -147,7 +117,7 @@ TArrayArray<R, E, H> TArrayArray<R, E, H>::SubArray(int start, int count) const 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::Insert(const R& row, int index) {
   // row may be one of this array's rows: it is copied before the pointer array changes.
-  R** rows = Spliced(Rows, Size, arrayrules::InsertionPoint(Size, index),
+  R** rows = Spliced<R>(Rows, Size, arrayrules::InsertionPoint(Size, index),
                      [&](int) -> const R& { return row; }, 1);
   delete[] Rows;
   Rows = rows;
@@ -160,7 +130,7 @@ TArrayArray<R, E, H>& TArrayArray<R, E, H>::Insert(const TArrayArray& rows, int 
   const int inserted = rows.Size;
   if (inserted == 0) return *this;
   // rows may be this array: its rows are copied before the old pointer array goes.
-  R** spliced = Spliced(Rows, Size, arrayrules::InsertionPoint(Size, index),
+  R** spliced = Spliced<R>(Rows, Size, arrayrules::InsertionPoint(Size, index),
                         [&](int i) -> const R& { return *rows.Rows[i]; }, inserted);
   delete[] Rows;
   Rows = spliced;
@@ -181,7 +151,7 @@ TArrayArray<R, E, H>& TArrayArray<R, E, H>::Initialize(const R& row, int count) 
   const R copy(row);
   Empty();
   if (count > 0) {
-    Rows = MadeRows<R>(count, [&](int) -> const R& { return copy; });
+    Rows = Made<R>(count, [&](int) -> const R& { return copy; });
     Size = count;
   }
   return *this;
@@ -203,8 +173,13 @@ long TArrayArray<R, E, H>::GetTotalElements() const {
 
 template <typename R, typename E, typename H>
 R TArrayArray<R, E, H>::CreateFlattenedArray() const {
-  R flattened;
-  for (int i = 0; i < Size; ++i) flattened.Insert(*Rows[i], -1);
+  // Sized once: inserting row by row would copy the growing result again for every row.
+  R flattened(static_cast<int>(GetTotalElements()));
+  int next = 0;
+  for (int i = 0; i < Size; ++i) {
+    const R& row = *Rows[i];
+    for (int j = 0; j < row.GetSize(); ++j) flattened[next++] = row[j];
+  }
   return flattened;
 }
 
@@ -218,10 +193,7 @@ void TArrayArray<R, E, H>::SetLV_Array(ErrorCluster* error, H* handle) const {
 
 template <typename R, typename E, typename H>
 void TArrayArray<R, E, H>::Empty() {
-  for (int i = 0; i < Size; ++i) delete Rows[i];
-  delete[] Rows;
-  Rows = nullptr;
-  Size = 0;
+  ownedobjects::Destroy(Rows, Size);
 }
 
 #define QEL_DEV_DEFINE_TARRAYARRAY(R, E, H) template class TArrayArray<R, E, H>;
