@@ -1,4 +1,4 @@
-// A LabVIEW-style module routine built against the installed SDK, and main() in the part
+// A LabVIEW-style module routine built against the installed SDK, and main() in the role
 // of LabVIEW: it hands in handles and an error cluster and prints what comes back.
 //
 // Nothing here calls the substitute host: linking it is enough to make this executable
