@@ -30,15 +30,18 @@ T** Made(int count, A first, va_list further, Make make) {
   return objects;
 }
 
-// A new pointer array: objects with `inserted` new ones made from make(i) placed before
-// entry `at`. The kept objects move; they are not copied.
+// Places `inserted` new objects made from make(i) before entry `at` in a new pointer
+// array, which replaces the old one. The kept objects move; they are not copied. The new
+// ones are made before the old array goes, so make may read this array's own objects.
 template <typename T, typename Make>
-T** Spliced(T** objects, int size, int at, Make make, int inserted) {
+void Insert(T**& objects, int& size, int at, Make make, int inserted) {
   T** result = Allocate<T>(size + inserted);
   for (int i = 0; i < at; ++i) result[i] = objects[i];
   for (int i = 0; i < inserted; ++i) result[at + i] = new T(make(i));
   for (int i = at; i < size; ++i) result[inserted + i] = objects[i];
-  return result;
+  delete[] objects;
+  objects = result;
+  size += inserted;
 }
 
 // Destroys every object and the pointer array; leaves null and 0.

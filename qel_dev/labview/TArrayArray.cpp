@@ -12,7 +12,6 @@
 namespace {
 
 using ownedobjects::Made;
-using ownedobjects::Spliced;
 
 }  // namespace
 
@@ -117,11 +116,8 @@ TArrayArray<R, E, H> TArrayArray<R, E, H>::SubArray(int start, int count) const 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::Insert(const R& row, int index) {
   // row may be one of this array's rows: it is copied before the pointer array changes.
-  R** rows = Spliced<R>(Rows, Size, arrayrules::InsertionPoint(Size, index),
-                     [&](int) -> const R& { return row; }, 1);
-  delete[] Rows;
-  Rows = rows;
-  Size += 1;
+  ownedobjects::Insert(Rows, Size, arrayrules::InsertionPoint(Size, index),
+                       [&](int) -> const R& { return row; }, 1);
   return *this;
 }
 
@@ -130,11 +126,8 @@ TArrayArray<R, E, H>& TArrayArray<R, E, H>::Insert(const TArrayArray& rows, int 
   const int inserted = rows.Size;
   if (inserted == 0) return *this;
   // rows may be this array: its rows are copied before the old pointer array goes.
-  R** spliced = Spliced<R>(Rows, Size, arrayrules::InsertionPoint(Size, index),
-                        [&](int i) -> const R& { return *rows.Rows[i]; }, inserted);
-  delete[] Rows;
-  Rows = spliced;
-  Size += inserted;
+  ownedobjects::Insert(Rows, Size, arrayrules::InsertionPoint(Size, index),
+                       [&](int i) -> const R& { return *rows.Rows[i]; }, inserted);
   return *this;
 }
 

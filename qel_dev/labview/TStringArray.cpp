@@ -10,7 +10,6 @@
 namespace {
 
 using ownedobjects::Made;
-using ownedobjects::Spliced;
 
 }  // namespace
 
@@ -110,20 +109,14 @@ TStringArray& TStringArray::Insert(const TStringArray& values, int index) {
   const int inserted = values.Size;
   if (inserted == 0) return *this;
   // values may be this array: its strings are copied before the old pointer array goes.
-  TString** items = Spliced<TString>(Items, Size, arrayrules::InsertionPoint(Size, index),
-                            [&](int i) -> const TString& { return *values.Items[i]; }, inserted);
-  delete[] Items;
-  Items = items;
-  Size += inserted;
+  ownedobjects::Insert(Items, Size, arrayrules::InsertionPoint(Size, index),
+                       [&](int i) -> const TString& { return *values.Items[i]; }, inserted);
   return *this;
 }
 
 TStringArray& TStringArray::Insert(TString value, int index) {
-  TString** items = Spliced<TString>(Items, Size, arrayrules::InsertionPoint(Size, index),
-                            [&](int) -> const TString& { return value; }, 1);
-  delete[] Items;
-  Items = items;
-  Size += 1;
+  ownedobjects::Insert(Items, Size, arrayrules::InsertionPoint(Size, index),
+                       [&](int) -> const TString& { return value; }, 1);
   return *this;
 }
 
