@@ -22,6 +22,9 @@ class PluginStation {
   void Local(const std::string& fixture, const std::string& asName);
   void Released(const std::string& fixture, const std::string& asName);
   void ControllerList(const std::string& content);
+  // Rewrites the file flags of the station's own qel_dev.dll (its version resource's fixed
+  // information), so that qel_dev checks itself as a pre-release, private or special build.
+  void SetQelDevFileFlags(unsigned long flags);
 
   std::string LocalPath(const std::string& name) const { return station_ / ("Local\\" + name); }
   std::string ReleasedPath(const std::string& name) const { return station_ / ("Released\\" + name); }
