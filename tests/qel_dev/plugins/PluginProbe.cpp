@@ -4,6 +4,8 @@
 // one line "<step> -> '<result>' <error cluster>", line feeds shown as "\n". The
 // fixtures print their own calls in between. The working directory is the station
 // folder. Exits 2 for an unknown command.
+#include <windows.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +92,11 @@ const Command Commands[] = {
      }},
     {"debugtools-null", [](ErrorCluster*, const TString&) {
        return TString(DebugTools(nullptr) == nullptr ? "null" : "object");
+     }},
+    // Whether a module of that name is still mapped into the process.
+    {"module",
+     [](ErrorCluster*, const TString& a) {
+       return TString(GetModuleHandleA(a.CStr()) != nullptr ? "loaded" : "absent");
      }},
     {"ctlfn",
      [](ErrorCluster* e, const TString& a) {

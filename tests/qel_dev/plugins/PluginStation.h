@@ -39,6 +39,9 @@ class PluginStation {
   testing_support::StationFolder station_;
 };
 
+// How the probe shows a cluster without error.
+constexpr char NoError[] = "status=0 code=0 source=''";
+
 // The lines of output that a fixture printed, in order.
 std::vector<std::string> FixtureCalls(const std::string& output);
 // The probe's line for the step, without "<step> -> ".
