@@ -68,12 +68,32 @@ TEST_P(UnusableReleasedCopyTest, IsError13AndTouchesNothing) {
 INSTANTIATE_TEST_SUITE_P(ReleasedCopies, UnusableReleasedCopyTest,
                          testing::Values("unversioned", "not_module", ""));
 
-// Root under Wine writes over read-only files anyway, so the test shows the attribute
-// itself: set before, cleared after, and the contents replaced.
+// Whether the platform refuses to copy over a read-only file, as Windows does. Wine run by
+// root does not (it maps the attribute to permissions, which root ignores).
+bool RefusesToOverwriteReadOnly(const std::string& folder) {
+  std::string source = folder + "source.txt", target = folder + "target.txt";
+  for (const std::string& path : {source, target}) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    CloseHandle(file);
+  }
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+  bool refused = !CopyFileA(source.c_str(), target.c_str(), FALSE);
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(source.c_str());
+  DeleteFileA(target.c_str());
+  return refused;
+}
+
+// The attribute is set before, cleared after, and the contents replaced. Where the
+// platform refuses to overwrite read-only files, the success also shows that the update
+// cleared the attribute before copying.
 TEST(UpdateLocalDLL, ReplacesAReadOnlyLocalCopyAndClearsTheAttribute) {
   PluginStation station("update-read-only");
   station.Local("plain", "lib.dll");
   station.Released("v1001", "lib.dll");
+  bool refuses = RefusesToOverwriteReadOnly(station.LocalPath(""));
+  RecordProperty("PlatformRefusesReadOnlyOverwrite", refuses ? "yes" : "no");
   std::string local = station.LocalPath("lib.dll");
   ASSERT_TRUE(SetFileAttributesA(local.c_str(), FILE_ATTRIBUTE_READONLY));
   ASSERT_NE(0u, GetFileAttributesA(local.c_str()) & FILE_ATTRIBUTE_READONLY);
