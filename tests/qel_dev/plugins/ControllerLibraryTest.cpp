@@ -56,6 +56,16 @@ TEST(StationSequence, RunsWithTheTestControllerAndDeviceFromTheReleasedFolder) {
             after);
 }
 
+// The object's name reaches the message as text: passed through "..." as a TString it
+// would arrive as the object's address.
+TEST(TestController, SupportsNoObjectAndSaysWhichWasAskedFor) {
+  PluginStation station("mockctl-object");
+  station.Local("mockctl.dll", "mockctl.dll");
+  std::string output = station.Run({"load:mockctl.dll", "askobject:DebugTools"});
+  EXPECT_EQ("'null' status=1 code=15 source='Controller Does Not Support 'DebugTools''",
+            StepResult(output, "askobject:DebugTools"));
+}
+
 TEST(LoadControllerLibrary, CopiesAReleasedOnlyLibraryAndHandsItTheOptions) {
   PluginStation station("load-copy");
   station.Released("plain", "ctrl.dll");

@@ -93,6 +93,14 @@ const Command Commands[] = {
     {"debugtools-null", [](ErrorCluster*, const TString&) {
        return TString(DebugTools(nullptr) == nullptr ? "null" : "object");
      }},
+    // The loaded controller's ControllerObjectPointer, called directly.
+    {"askobject",
+     [](ErrorCluster* e, const TString& a) {
+       auto* ask = EntryPointAs<ControllerObjectPointerFunction>(
+           GetControllerFunctionAddress(e, "ControllerObjectPointer"));
+       if (ask == nullptr) return TString("no entry point");
+       return TString(ask(e, a) == nullptr ? "null" : "object");
+     }},
     // Whether a module of that name is still mapped into the process.
     {"module",
      [](ErrorCluster*, const TString& a) {
