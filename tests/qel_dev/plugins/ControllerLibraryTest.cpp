@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 namespace {
 
 using plugin_tests::FixtureCalls;
+using plugin_tests::LinesContaining;
 using plugin_tests::PluginStation;
 using plugin_tests::StepResult;
 using plugin_tests::NoError;
@@ -92,13 +92,7 @@ TEST(LoadControllerLibrary, TakesTheFileFromTheLocalFolderWhateverFolderTheEntry
 }
 
 // A controller that fails to start is released again without ControllerExit.
-struct StartCase {
-  const char* fixture;
-  const char* expected;  // the load's line
-  Calls calls;
-};
-
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.fixture; }
+using StartCase = plugin_tests::FailedStartCase;
 
 class FailedStartTest : public testing::TestWithParam<StartCase> {};
 
@@ -152,14 +146,9 @@ TEST(DebugTools, IsTheObjectTheControllerHandsOut) {
   std::string output =
       station.Run({"load:ctl.dll", "debugtools", "preset-error:earlier", "debugtools",
                    "debugtools-null"});
-  std::vector<std::string> lines;
-  for (size_t at = output.find("debugtools -> "); at != std::string::npos;
-       at = output.find("debugtools -> ", at + 1)) {
-    lines.push_back(output.substr(at, output.find('\n', at) - at));
-  }
   EXPECT_EQ((Calls{std::string("debugtools -> 'same' ") + NoError,
                    "debugtools -> 'null' status=1 code=99 source='earlier'"}),
-            lines);
+            LinesContaining(output, "debugtools -> "));
   EXPECT_EQ(std::string("'object' ") + NoError, StepResult(output, "debugtools-null"));
 }
 
@@ -268,14 +257,6 @@ TEST(FunctionAddress, ReportsWhatIsNotLoadedOrNotThere) {
       station.Run({"ctlfn:ID_Device", "devfn:LibraryExit", "load:ctl.dll", "ctlfn:ID_Device",
                    "ctlfn:Missing", "loaddev:dev.dll", "devfn:LibraryExit", "devfn:Missing",
                    "preset-error:earlier", "devfn:Missing"});
-  std::vector<std::string> lines;
-  std::string rest = output;
-  for (size_t at = 0; (at = rest.find("fn:")) != std::string::npos;) {
-    size_t start = rest.rfind('\n', at) + 1;
-    size_t end = rest.find('\n', at);
-    lines.push_back(rest.substr(start, end - start));
-    rest = rest.substr(end);
-  }
   EXPECT_EQ((Calls{"ctlfn:ID_Device -> 'null' status=1 code=15 source='Controller DLL Not Loaded'",
                    "devfn:LibraryExit -> 'null' status=1 code=15 source='Device DLL Not Loaded'",
                    std::string("ctlfn:ID_Device -> 'found' ") + NoError,
@@ -285,7 +266,7 @@ TEST(FunctionAddress, ReportsWhatIsNotLoadedOrNotThere) {
                    "devfn:Missing -> 'null' status=1 code=12 source='Device Function 'Missing' "
                    "Not Found in Device DLL'",
                    "devfn:Missing -> 'null' status=1 code=99 source='earlier'"}),
-            lines);
+            LinesContaining(output, "fn:"));
 }
 
 TEST(ExitCalls, DeviceBeforeControllerEachOnceOnEveryReload) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,13 +57,7 @@ TEST(LoadDeviceLibrary, DoesNotCopyFromTheReleasedFolder) {
 
 // A device library that fails to start is released again without LibraryExit; the text
 // it wrote is still returned.
-struct StartCase {
-  const char* fixture;
-  const char* expected;
-  Calls calls;
-};
-
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.fixture; }
+using StartCase = plugin_tests::FailedStartCase;
 
 class FailedDeviceStartTest : public testing::TestWithParam<StartCase> {};
 

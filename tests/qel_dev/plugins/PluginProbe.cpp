@@ -6,11 +6,11 @@
 // folder. Exits 2 for an unknown command.
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "ProbeOutput.h"
 #include "qel_dev.h"
 
 namespace {
@@ -28,14 +28,7 @@ std::string Visible(const char* text) {
   return shown;
 }
 
-void Say(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vprintf(format, arguments);
-  va_end(arguments);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+using testing_support::Say;
 
 std::string ClusterText(const ErrorCluster& error) {
   char head[64];

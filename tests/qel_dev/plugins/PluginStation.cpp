@@ -73,6 +73,15 @@ std::vector<std::string> FixtureCalls(const std::string& output) {
   return calls;
 }
 
+std::vector<std::string> LinesContaining(const std::string& output, const std::string& text) {
+  std::vector<std::string> found;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(text) != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
 std::string StepResult(const std::string& output, const std::string& step) {
   std::istringstream lines(output);
   std::string prefix = step + " -> ";

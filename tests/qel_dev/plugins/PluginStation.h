@@ -3,6 +3,7 @@
 // "Released\", and the controller list file "controllers.txt".
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,18 @@ class PluginStation {
 // How the probe shows a cluster without error.
 constexpr char NoError[] = "status=0 code=0 source=''";
 
+// A plug-in that fails to start: the load's line and the fixture's calls.
+struct FailedStartCase {
+  const char* fixture;
+  const char* expected;
+  std::vector<std::string> calls;
+};
+inline void PrintTo(const FailedStartCase& c, std::ostream* out) { *out << c.fixture; }
+
 // The lines of output that a fixture printed, in order.
 std::vector<std::string> FixtureCalls(const std::string& output);
+// Every line that holds text, in order.
+std::vector<std::string> LinesContaining(const std::string& output, const std::string& text);
 // The probe's line for the step, without "<step> -> ".
 std::string StepResult(const std::string& output, const std::string& step);
 
