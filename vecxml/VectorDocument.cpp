@@ -2,6 +2,7 @@
 // combination is then a run of copies into the document buffer.
 #include "VectorDocument.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -100,26 +101,65 @@ bool WriteVectorDocument(const VectorTable& table, ByteSink& sink, size_t buffer
   const size_t rootClose = arena.Take();
 
   const std::vector<Span> pieces = arena.Pieces();
-  std::vector<Span> glueSpans(n + 1);
-  for (size_t j = 0; j <= n; ++j) glueSpans[j] = pieces[glue[j]];
-  // Per position, the row it shows and that row's first value.
-  std::vector<size_t> shownRow(n);
-  std::vector<const Span*> shownValues(n);
-  for (size_t j = 0; j < n; ++j) {
-    shownRow[j] = size_t(table.order[j]);
-    shownValues[j] = &pieces[firstValue[shownRow[j]]];
+  auto valueOf = [&](size_t row, int32_t index) { return pieces[firstValue[row] + size_t(index)]; };
+
+  // The last row with values turns at every step; between two of its carries only the
+  // positions that show it change. So each turn of it assembles the rest of the
+  // combination once, as constant segments around those positions, and each of its
+  // combinations is then a few copies: segment, value, segment...
+  size_t fastest = n;
+  for (size_t r = n; r-- > 0;) {
+    if (sizes[r] > 0) {
+      fastest = r;
+      break;
+    }
   }
+  const size_t turn = fastest < n ? size_t(sizes[fastest]) : 1;
+  size_t longest = 0;  // the longest combination, so the segments never grow
+  for (size_t j = 0; j <= n; ++j) longest += pieces[glue[j]].size;
+  for (size_t j = 0; j < n; ++j) {
+    const size_t row = size_t(table.order[j]);
+    size_t widest = 0;
+    for (int32_t k = 0; k < (sizes[row] > 0 ? sizes[row] : 1); ++k)
+      widest = std::max(widest, valueOf(row, k).size);
+    longest += widest;
+  }
+  std::string segments;
+  segments.reserve(longest);
+  std::vector<size_t> segmentEnds;
+  segmentEnds.reserve(n + 1);
 
   DocumentBuffer out(sink, bufferSize);
   Odometer odometer(sizes);
   Append(out, pieces[rootOpen]);
-  for (uint64_t i = 0, total = odometer.Total(); i < total && !out.Failed(); ++i) {
-    Append(out, glueSpans[0]);
-    for (size_t j = 0; j < n; ++j) {
-      Append(out, shownValues[j][odometer.Index(shownRow[j])]);
-      Append(out, glueSpans[j + 1]);
+  for (uint64_t i = 0, total = odometer.Total(); i < total && !out.Failed();) {
+    segments.clear();
+    segmentEnds.clear();
+    for (size_t j = 0; j <= n; ++j) {
+      if (j > 0) {
+        const size_t row = size_t(table.order[j - 1]);
+        if (row == fastest) {
+          segmentEnds.push_back(segments.size());
+        } else {
+          const Span value = valueOf(row, odometer.Index(row));
+          segments.append(value.data, value.size);
+        }
+      }
+      segments.append(pieces[glue[j]].data, pieces[glue[j]].size);
     }
-    odometer.Advance();
+    segmentEnds.push_back(segments.size());
+
+    for (size_t k = 0; k < turn && i < total && !out.Failed(); ++k, ++i) {
+      const Span value = fastest < n ? valueOf(fastest, int32_t(k)) : Span{nullptr, 0};
+      size_t start = 0;
+      for (size_t s = 0; s + 1 < segmentEnds.size(); ++s) {
+        out.Append(segments.data() + start, segmentEnds[s] - start);
+        Append(out, value);
+        start = segmentEnds[s];
+      }
+      out.Append(segments.data() + start, segments.size() - start);
+      odometer.Advance();
+    }
   }
   Append(out, pieces[rootClose]);
   return out.Flush();
