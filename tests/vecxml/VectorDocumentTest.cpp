@@ -86,6 +86,22 @@ TEST(DocumentBuffer, PieceLongerThanTheBlockGoesThroughInBlocks) {
   EXPECT_EQ(sink.Writes(), 3);
 }
 
+TEST(DocumentBuffer, PiecesOfEveryShortLengthArriveIntact) {
+  std::string pattern;
+  for (int i = 0; i < 48; ++i) pattern += char('A' + i % 26 + (i / 26) * 6);
+  MemorySink sink;
+  std::string expected;
+  {
+    DocumentBuffer buffer(sink, 4096);
+    for (size_t length = 0; length <= pattern.size(); ++length) {
+      buffer.Append(pattern.data(), length);
+      expected.append(pattern, 0, length);
+    }
+    EXPECT_TRUE(buffer.Flush());
+  }
+  EXPECT_EQ(sink.Bytes(), expected);
+}
+
 TEST(DocumentBuffer, AfterARefusalNothingMoreIsSent) {
   MemorySink sink(1);
   DocumentBuffer buffer(sink, 4);
