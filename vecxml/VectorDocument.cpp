@@ -181,7 +181,7 @@ class Segments {
 
 }  // namespace
 
-bool WriteVectorDocument(const VectorTable& table, ByteSink& sink, size_t bufferSize) {
+bool WriteVectorTable(const VectorTable& table, ByteSink& sink, size_t bufferSize) {
   const PreparedTable prepared(table);
   const std::vector<int32_t>& sizes = prepared.Sizes();
 

@@ -40,7 +40,7 @@ TEST(StreamingAllocation, NoAllocationFromTheFirstBlockToTheLast) {
   vecxml_testing::LargeTable large;
   vecxml_testing::TableViews views(large.values, large.names, large.order, large.trailer);
   CountingSink sink;
-  ASSERT_TRUE(WriteVectorDocument(views.Table(), sink, 512));
+  ASSERT_TRUE(WriteVectorTable(views.Table(), sink, 512));
   ASSERT_EQ(sink.bytes_, large.Document().size());
   ASSERT_GT(sink.blocks_, 1000u);
   EXPECT_EQ(sink.atLast_, sink.atFirst_) << "allocated while streaming 8000 combinations";
