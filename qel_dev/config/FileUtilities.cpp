@@ -6,12 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "config/ModuleFileName.h"
 #include "config/ModuleHandle.h"
 
 namespace {
-
-// The platform's path limit, terminator included.
-constexpr DWORD PathBufferSize = MAX_PATH;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -41,14 +39,6 @@ TString WithoutTrailingSeparators(const TString& path) {
 
 bool DirectoryExists(const TString& directory) { return DoesFileExists(directory + "\\*.*"); }
 
-// GetModuleFileNameA cuts a long name and may leave it unterminated; keep what fits.
-TString ModuleFileName(HMODULE module) {
-  char buffer[PathBufferSize];
-  DWORD length = GetModuleFileNameA(module, buffer, PathBufferSize);
-  if (length >= PathBufferSize) length = PathBufferSize - 1;
-  return TString(buffer, length);
-}
-
 }  // namespace
 
 TString LabVIEW_FilePath() { return RemoveFileNameFromPath(ModuleFileName(nullptr)); }
@@ -72,7 +62,7 @@ bool DoesFileExists(const TString& path) {
 }
 
 TString CommonDLL_FileName(bool fullPath) {
-  TString path = ModuleFileName(static_cast<HMODULE>(ModuleHandle));
+  TString path = ModuleFileName(ModuleHandle);
   return fullPath ? path : RemovePathFromFileName(path);
 }
 

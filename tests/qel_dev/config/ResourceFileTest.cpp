@@ -305,20 +305,39 @@ INSTANTIATE_TEST_SUITE_P(Forms, LocalFolderTest, testing::ValuesIn(LocalFolderCa
                            return std::string(info.param.fixture);
                          });
 
-// The executable in the station folder, qel_dev.dll in its "lib" subfolder, found there
-// through PATH as a station's own search path would find it.
+// A path in the wide calls' extended form, which takes paths past 260 characters.
+std::wstring Extended(const std::string& path) {
+  return L"\\\\?\\" + std::wstring(path.begin(), path.end());
+}
+
+// The executable in the station folder, qel_dev.dll in a subfolder of it (by default
+// "lib"), found there through PATH as a station's own search path would find it.
 class LibraryElsewhereTest : public testing::Test {
  protected:
-  LibraryElsewhereTest() : station_("config-split") {
+  explicit LibraryElsewhereTest(const std::string& libraryFolder = "lib\\")
+      : station_("config-split"), library_(station_ / libraryFolder) {
     station_.Copy(BinDirectory() + ProbeName);
-    CreateDirectoryA((station_ / "lib").c_str(), nullptr);
-    station_.Copy(BinDirectory() + "qel_dev.dll", "lib\\qel_dev.dll");
+    for (size_t end = station_.Path().size(); (end = library_.find('\\', end)) != std::string::npos;
+         ++end) {
+      CreateDirectoryW(Extended(library_.substr(0, end)).c_str(), nullptr);
+    }
+    CopyFileW(Extended(BinDirectory() + "qel_dev.dll").c_str(),
+              Extended(library_ + "qel_dev.dll").c_str(), FALSE);
     char path[32767];
     DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
     savedPath_.assign(path, length < sizeof path ? length : 0);
-    SetEnvironmentVariableA("PATH", (station_ / "lib;" + savedPath_).c_str());
+    SetEnvironmentVariableA("PATH", (library_ + ";" + savedPath_).c_str());
   }
-  ~LibraryElsewhereTest() override { SetEnvironmentVariableA("PATH", savedPath_.c_str()); }
+  // The station folder's own clean-up uses the narrow calls, which stop at 260 characters.
+  ~LibraryElsewhereTest() override {
+    SetEnvironmentVariableA("PATH", savedPath_.c_str());
+    DeleteFileW(Extended(library_ + "qel_dev.dll").c_str());
+    DeleteFileW(Extended(library_ + "qel_dev.rsc").c_str());
+    for (size_t end = library_.size() - 1; end > station_.Path().size();
+         end = library_.rfind('\\', end - 1)) {
+      RemoveDirectoryW(Extended(library_.substr(0, end)).c_str());
+    }
+  }
 
   std::vector<ProbeLine> Probe(const std::vector<std::string>& commands) {
     ChildResult result = RunChild(station_ / ProbeName, commands, station_.Path());
@@ -328,13 +347,14 @@ class LibraryElsewhereTest : public testing::Test {
   }
 
   StationFolder station_;
+  std::string library_;  // with a trailing backslash
   std::string savedPath_;
 };
 
 TEST_F(LibraryElsewhereTest, OwnPathsTellTheExecutableFromTheLibrary) {
   std::vector<ProbeLine> expected = {
       Unreported("LabVIEW_FilePath", station_.Path()),
-      Unreported("CommonDLL_FileName", station_ / "lib\\qel_dev.dll"),
+      Unreported("CommonDLL_FileName", library_ + "qel_dev.dll"),
   };
   EXPECT_EQ(Probe({"paths"}), expected);
 }
@@ -360,6 +380,50 @@ TEST_F(LibraryElsewhereTest, UnloadableFileBesideTheExecutableIsNotPassedOver) {
   station_.Copy(Fixture("no_optional"), "lib\\qel_dev.rsc");
   EXPECT_EQ(Probe({"reload"}), std::vector<ProbeLine>{Failed(
                                    "reload", "", 14, "Error Loading Resource File 'qel_dev.rsc'")});
+}
+
+// Past 260 characters a cut name of qel_dev.dll would end inside its folder's name and
+// point at an ancestor folder. The name comes back whole, and the configuration of that
+// ancestor is never read: a file in the library's own folder is out of the narrow file
+// calls' reach, so none is found.
+class LongLibraryFolderTest : public LibraryElsewhereTest {
+ protected:
+  LongLibraryFolderTest() : LibraryElsewhereTest(LongFolder()) {}
+
+  // Two levels: the first ends well below the limit, the second passes it.
+  static std::string LongFolder() {
+    size_t bin = BinDirectory().size();
+    size_t first = bin < 140 ? 170 - bin : 20;
+    return std::string(first, 'a') + "\\" + std::string(80, 'b') + "\\";
+  }
+  // Where the name cut to 259 characters would send the search.
+  std::string CutNameFolder() const {
+    std::string cut = (library_ + "qel_dev.dll").substr(0, MAX_PATH - 1);
+    return cut.substr(0, cut.rfind('\\') + 1);
+  }
+};
+
+TEST_F(LongLibraryFolderTest, LibraryNameIsNotCut) {
+  ASSERT_GT(library_.size(), MAX_PATH);
+  std::vector<ProbeLine> expected = {
+      Unreported("LabVIEW_FilePath", station_.Path()),
+      Unreported("CommonDLL_FileName", library_ + "qel_dev.dll"),
+  };
+  EXPECT_EQ(Probe({"paths"}), expected);
+}
+
+TEST_F(LongLibraryFolderTest, AncestorsConfigurationIsNotRead) {
+  std::string decoy = CutNameFolder() + "qel_dev.rsc";
+  ASSERT_LT(decoy.size(), MAX_PATH);
+  ASSERT_NE(CutNameFolder(), library_);
+  ASSERT_TRUE(CopyFileA(Fixture("all_keys").c_str(), decoy.c_str(), FALSE));
+  std::vector<ProbeLine> expected = {
+      Failed("reload", "", 13, "Resource File 'qel_dev.rsc' Not Found"),
+      Failed("ReleasedDllPath", Unknown, 15, "ReleasedDllPath Resource not Found"),
+  };
+  EXPECT_EQ(Probe({"reload", "get", "ReleasedDllPath"}), expected);
+  EXPECT_FALSE(IsDirectory(CutNameFolder() + "LocalDlls"));
+  DeleteFileA(decoy.c_str());
 }
 
 }  // namespace
