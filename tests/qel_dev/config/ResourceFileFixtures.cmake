@@ -76,3 +76,10 @@ local_folder_fixture(drive [[Q:\LocalDlls\]])
 # A file of that name that is no module.
 file(CONFIGURE OUTPUT "${CONFIG_FIXTURE_ROOT}/not_module/qel_dev.rsc"
      CONTENT "RELEASED_DLL_PATH=C:\\Station\\\n")
+
+# A file of that name that holds code besides the strings (not counted among the fixtures
+# above, which must import nothing). Its entry point leaves a mark when it runs.
+add_library(config_fixture_with_code MODULE CodeModule.cpp CodeModule.rc)
+set_target_properties(config_fixture_with_code PROPERTIES
+  PREFIX "" OUTPUT_NAME qel_dev SUFFIX ".rsc"
+  LIBRARY_OUTPUT_DIRECTORY "${CONFIG_FIXTURE_ROOT}/with_code$<0:>")

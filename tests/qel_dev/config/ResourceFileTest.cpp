@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -260,6 +264,88 @@ TEST_F(ResourceFileTest, ReloadRereadsFromTheDefaults) {
       Failed("FirmwarePath", Unknown, 15, "FirmwarePath Resource not Found"),
   };
   EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ResourceFileTest, CodeInTheFileNeverRuns) {
+  Install("with_code");
+  std::vector<ProbeLine> lines = Probe({"get", "ReleasedDllPath", "reload", "get", "FirmwarePath"});
+  std::vector<ProbeLine> expected = {
+      Clean("ReleasedDllPath", "C:\\WithCode\\Released\\"),
+      Clean("reload", ""),
+      Clean("FirmwarePath", "C:\\WithCode\\Firmware\\"),
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(GetFileAttributesA(Station("entry point ran").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "the file's entry point ran";
+}
+
+// A few changes to a valid file: a random byte, or a 32-bit value that makes a wild
+// offset or length wherever it lands.
+void Damage(std::string& bytes, std::mt19937& random) {
+  static const uint32_t WildValues[] = {0x7FFF0000, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF,
+                                        0x0000FFFF, 0};
+  for (unsigned changes = 1 + random() % 4; changes > 0; --changes) {
+    size_t at = random() % bytes.size();
+    if (random() % 2 == 0) {
+      bytes[at] = static_cast<char>(random() & 0xFF);
+      continue;
+    }
+    uint32_t value = WildValues[random() % (sizeof WildValues / sizeof WildValues[0])];
+    for (size_t k = 0, aligned = at & ~size_t(3); k < 4 && aligned + k < bytes.size(); ++k) {
+      bytes[aligned + k] = static_cast<char>(value >> (8 * k));
+    }
+  }
+}
+
+bool IsOutcomeOfTheFormat(const ProbeLine& line) {
+  if (line.label != "reload") return false;
+  if (line.status == "0") return line == Clean("reload", "");
+  if (line.code == "14") return line.message == "Error Loading Resource File 'qel_dev.rsc'";
+  if (line.code == "7") {
+    return line.message.rfind("Local DLL Path does not Exist and can not be created '", 0) == 0;
+  }
+  for (const char* key : {"RELEASED_DLL_PATH", "FIRMWARE_PATH", "PROFILE_PATH",
+                          "CONTROLLER_LIST_FILE", "REVISION_CHECK_FILE"}) {
+    std::string message = std::string("'") + key + "' Resource not found in file 'qel_dev.rsc'";
+    if (line.code == "15" && line.message == message) return true;
+  }
+  return false;
+}
+
+// Damaged copies of a valid file, made from a fixed seed and read one after the other in
+// one process: each read ends in one of the format's outcomes, and none crashes.
+TEST_F(ResourceFileTest, DamagedFilesGiveTheFormatsOutcomesAndNeverCrash) {
+  std::ifstream source(Fixture("all_keys"), std::ios::binary);
+  std::string original((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(original.empty());
+  std::mt19937 random(20261223);
+  const int Copies = 400;
+  std::vector<std::string> commands;
+  for (int i = 0; i < Copies; ++i) {
+    std::string copy = original;
+    Damage(copy, random);
+    std::string name = "damaged-" + std::to_string(i) + ".rsc";
+    station_.Write(name, copy);
+    commands.insert(commands.end(), {"copy", name, "qel_dev.rsc", "reload"});
+  }
+  ChildResult result = RunChild(Station(ProbeName), commands, Station());
+  ASSERT_TRUE(result.finished);
+  std::vector<ProbeLine> lines = ParseProbeOutput(result.output);
+  EXPECT_EQ(result.exitCode, 0u) << "ended after copy " << lines.size() / 2;
+  ASSERT_EQ(lines.size(), 2u * Copies);
+
+  int clean = 0, refused = 0, missing = 0;
+  for (int i = 0; i < Copies; ++i) {
+    const ProbeLine& reload = lines[2 * i + 1];
+    EXPECT_TRUE(IsOutcomeOfTheFormat(reload)) << "copy " << i << ": " << testing::PrintToString(reload);
+    clean += reload.status == "0";
+    refused += reload.code == "14";
+    missing += reload.code == "15";
+  }
+  // The damage reached the headers and the string table, not only padding.
+  EXPECT_GT(clean, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(missing, 0);
 }
 
 // The forms of LOCAL_DLL_PATH: relative values are taken from the executable's folder,
