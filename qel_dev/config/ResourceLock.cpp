@@ -45,16 +45,27 @@ struct SharedLockObjects {
 } sharedLockObjects;
 
 // The load address alone cannot tell two processes apart: a DLL maps at the same address
-// in every process that loads it. Module addresses are 64 KiB aligned and process ids
-// stay below 64 Ki in practice, so folding the id into the low bits names this instance.
+// in every process that loads it. Bytes 0-3 hold the load address with the process id
+// folded in, as they always have; that alone collides when two bases differ by exactly
+// the xor of two live process ids, so bytes 4-7 (reserved, zero from creation) hold the
+// process id itself. Together they name one live instance.
 uint32_t InstanceStamp() {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ModuleHandle)) ^
          static_cast<uint32_t>(GetCurrentProcessId());
 }
 
-// The owner stamp is the first 32 bits of the block; read and written only under the mutex.
-volatile uint32_t& OwnerStamp() {
-  return *static_cast<volatile uint32_t*>(ResourceLock::SharedMemAddress);
+// The owner stamp, the first two 32-bit words of the block; touched only under the mutex.
+volatile uint32_t* OwnerStamp() {
+  return static_cast<volatile uint32_t*>(ResourceLock::SharedMemAddress);
+}
+
+bool StampIsOurs() {
+  return OwnerStamp()[0] == InstanceStamp() && OwnerStamp()[1] == GetCurrentProcessId();
+}
+
+void StampBlock() {
+  OwnerStamp()[0] = InstanceStamp();
+  OwnerStamp()[1] = GetCurrentProcessId();
 }
 
 }  // namespace
@@ -84,8 +95,8 @@ void ResourceLock::Lock(ErrorCluster* error) {
     case WAIT_OBJECT_0:
       Locked = true;
       // Another instance may have changed the device since this one last held the lock.
-      if (SharedMemStatus && OwnerStamp() == InstanceStamp()) return;
-      OwnerStamp() = InstanceStamp();
+      if (SharedMemStatus && StampIsOurs()) return;
+      StampBlock();
       StateCache::InvalidateAll();
       SharedMemStatus = true;
       return;

@@ -57,40 +57,14 @@ const char* LockState() {
   }
 }
 
-// The owner stamp in the named block, through a view of our own.
-class SharedBlock {
- public:
-  SharedBlock()
-      : mapping_(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, kSharedMemName)),
-        view_(mapping_ ? static_cast<volatile uint32_t*>(
-                             MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0))
-                       : nullptr) {}
-  ~SharedBlock() {
-    if (view_) UnmapViewOfFile(const_cast<uint32_t*>(view_));
-    if (mapping_) CloseHandle(mapping_);
-  }
-  SharedBlock(const SharedBlock&) = delete;
-  SharedBlock& operator=(const SharedBlock&) = delete;
-
-  uint32_t Stamp() const { return view_ ? view_[0] : 0xDEADBEEF; }
-  void SetStamp(uint32_t stamp) {
-    if (view_) view_[0] = stamp;
-  }
-
- private:
-  HANDLE mapping_;
-  volatile uint32_t* view_;
-};
-
-uint32_t OwnStamp() {
+OwnerStamp OwnStamp() {
   return InstanceStampOf(reinterpret_cast<uintptr_t>(GetModuleHandleA("qel_dev.dll")),
                          GetCurrentProcessId());
 }
 
 void SayStamp() {
-  SharedBlock block;
-  uint32_t stamp = block.Stamp();
-  Say("stamp: %s", stamp == OwnStamp() ? "own" : stamp == 0 ? "none" : "other");
+  OwnerStamp stamp = SharedBlock().Stamp();
+  Say("stamp: %s", stamp == OwnStamp() ? "own" : stamp == OwnerStamp{0, 0} ? "none" : "other");
 }
 
 // A value read from the device, cached; valid only while caching is on and nothing
@@ -277,12 +251,16 @@ int HoldAndExit(const std::vector<std::string>&) {
   return 1;
 }
 
+// The block holds the dead holder's stamp: an abandoned wait leaves it, and the caches.
 int AbandonedByProcess(const std::vector<std::string>&) {
+  MakeCacheValid();
   ErrorCluster error;
   {
     ResourceLock lock(&error, true);
     SayError("next waiter", error);
     Say("while holding: %s", LockState());
+    SayStamp();
+    SayCache();
   }
   Say("after destruction: %s", LockState());
   return 0;
@@ -307,6 +285,15 @@ int LockOnce(const std::vector<std::string>&) {
   SayError("lock", error);
   SayStamp();
   return 0;
+}
+
+// lock-at-base <address>: where this process's qel_dev lies against the address given,
+// then one acquisition.
+int LockAtBase(const std::vector<std::string>& arguments) {
+  uintptr_t other = std::strtoul(arguments.at(0).c_str(), nullptr, 0);
+  bool moved = reinterpret_cast<uintptr_t>(GetModuleHandleA("qel_dev.dll")) != other;
+  Say("library: %s", moved ? "at another base" : "at the same base");
+  return LockOnce(arguments);
 }
 
 // timeout <release event>: another process holds the lock past the limit. Then this one
@@ -341,6 +328,35 @@ int StampedByOther(const std::vector<std::string>& arguments) {
   Say("ready");
   Say("go: %s", WaitForSingleObject(go, 60000) == WAIT_OBJECT_0 ? "yes" : "no");
   CloseHandle(go);
+  SayStamp();
+  SayCache();
+  lock.Lock(&error);
+  SayError("lock", error);
+  SayCache();
+  SayStamp();
+  return 0;
+}
+
+// collided <go event>: as stamped-by-other, but before locking again bytes 0-3 of the
+// stamp are set to this instance's own: the block as another instance leaves it whose
+// load address differs from ours by exactly the xor of the two process ids.
+int Collided(const std::vector<std::string>& arguments) {
+  HANDLE go = OpenNamedEvent(arguments.at(0).c_str());
+  ErrorCluster error;
+  ResourceLock lock(&error, true);
+  lock.UnLock();
+  MakeCacheValid();
+  Say("ready");
+  Say("go: %s", WaitForSingleObject(go, 60000) == WAIT_OBJECT_0 ? "yes" : "no");
+  CloseHandle(go);
+  {
+    HolderThread holder;
+    SharedBlock block;
+    OwnerStamp stamp = block.Stamp();
+    Say("other process: %s", stamp.process != GetCurrentProcessId() ? "yes" : "no");
+    stamp.instance = OwnStamp().instance;
+    block.SetStamp(stamp);
+  }
   SayStamp();
   SayCache();
   lock.Lock(&error);
@@ -449,8 +465,10 @@ const Scenario kScenarios[] = {
     {"abandoned-by-process", AbandonedByProcess},
     {"hold", Hold},
     {"lock-once", LockOnce},
+    {"lock-at-base", LockAtBase},
     {"timeout", Timeout},
     {"stamped-by-other", StampedByOther},
+    {"collided", Collided},
     {"missing-objects", MissingObjects},
     {"load", Load},
 };

@@ -14,14 +14,20 @@
 namespace lock_testing {
 
 const char kProbe[] = "resource_lock_probe.exe";
+// The same probe, in whose process qel_dev.dll loads at another base.
+const char kMovedProbe[] = "resource_lock_probe_moved.exe";
 
 // One station: the probe and qel_dev copied into a folder of their own, so every probe
 // process loads its own copy of the library, as LabVIEW processes of a station do.
 class LockStation {
  public:
-  LockStation() : folder_("lock") { folder_.AddProgram(kProbe); }
+  LockStation() : folder_("lock") {
+    folder_.AddProgram(kProbe);
+    folder_.Copy(testing_support::BinDirectory() + kMovedProbe);
+  }
 
   std::string Probe() const { return folder_ / kProbe; }
+  std::string MovedProbe() const { return folder_ / kMovedProbe; }
   const std::string& Path() const { return folder_.Path(); }
 
   // Short scenarios end in seconds; the limit only stops a probe that hangs.

@@ -113,16 +113,59 @@ TEST(TwoProcesses, AnotherInstanceInBetweenInvalidatesTheCaches) {
                    "stamp: own\n");
 }
 
+// Bytes 0-3 of the stamp alone collide when two bases differ by exactly the xor of two
+// live process ids (on Windows, base 0x62600000 with id 0x12A4C and base 0x62610000 with
+// id 0x2A4C). Wine's small ids never meet that, so once an instance at another base has
+// taken the lock, the first probe sets bytes 0-3 to its own: the block as such a pair of
+// instances leaves it. Bytes 4-7 still tell the instances apart.
+TEST(TwoProcesses, AnInstanceWhoseFirstStampWordMatchesOursStillInvalidates) {
+  LockStation station;
+  NamedEvent go("go");
+  ChildProcess first(station.Probe(), {"collided", go.Name()}, station.Path());
+  ASSERT_TRUE(first.WaitForOutput("ready", 40000)) << first.OutputSoFar();
+
+  // Where the first probe's qel_dev lies: its preferred base, read without attaching it.
+  HMODULE image = LoadLibraryExA((station.Path() + "qel_dev.dll").c_str(), nullptr,
+                                 DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_NE(image, nullptr);
+  std::string base = std::to_string(reinterpret_cast<uintptr_t>(image));
+  FreeLibrary(image);
+  ExpectTranscript(
+      testing_support::RunChild(station.MovedProbe(), {"lock-at-base", base}, station.Path(),
+                                40000),
+      "library: at another base\n"
+      "lock: no error\n"
+      "stamp: own\n");
+
+  go.Set();
+  ExpectTranscript(first.Wait(40000),
+                   "ready\n"
+                   "go: yes\n"
+                   "other process: yes\n"
+                   "stamp: other\n"
+                   "cache: valid\n"
+                   "lock: no error\n"
+                   "cache: invalid\n"
+                   "stamp: own\n");
+}
+
 TEST(TwoProcesses, AHolderThatEndsWithoutReleasingLeavesTheLockAbandoned) {
   LockStation station;
-  // Some other process of the station keeps the mutex in existence when its holder dies.
+  // Some other process of the station keeps the mutex and the block in existence when the
+  // holder dies; the block keeps the dead holder's stamp.
   HANDLE keptOpen = CreateMutexA(nullptr, FALSE, kLockName);
   ASSERT_NE(keptOpen, nullptr);
+  HANDLE keptBlock = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16,
+                                        kSharedMemName);
+  ASSERT_NE(keptBlock, nullptr);
   ExpectTranscript(station.Run({"hold-and-exit"}), "holder: no error\n");
   ExpectTranscript(station.Run({"abandoned-by-process"}),
                    "next waiter: error 72 QEL_DEV.dll Resource Lock in a Undefined State!\n"
                    "while holding: held\n"
+                   "stamp: other\n"
+                   "cache: valid\n"
                    "after destruction: free\n");
+  CloseHandle(keptBlock);
   CloseHandle(keptOpen);
 }
 
