@@ -45,7 +45,7 @@ const CommonDllResourceFile::Key CommonDllResourceFile::Keys[RowCount] = {
      "MenuPath Resource not Found"},
 };
 
-CommonDllResourceFile TheResourceFile;
+ProcessWide<CommonDllResourceFile> TheResourceFile;
 
 CommonDllResourceFile::CommonDllResourceFile() : Loaded(false) {}
 

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "StateCache.h"
+#include "config/LockObjects.h"
 #include "config/ModuleHandle.h"
 
 void* ResourceLock::LockHandle = nullptr;
@@ -19,30 +20,6 @@ const char kLockName[] = "QEL_DEV Lock";
 const char kSharedMemName[] = "QEL_DEV Mem";
 const DWORD kSharedMemSize = 16;
 const DWORD kWaitLimitMs = 60000;
-
-// Opens (or first creates) the kernel objects when qel_dev is attached, in this order, and
-// closes them again when it is unloaded.
-struct SharedLockObjects {
-  SharedLockObjects() {
-    ResourceLock::LockHandle = CreateMutexA(nullptr, FALSE, kLockName);
-    ResourceLock::SharedMemHandle = CreateFileMappingA(
-        INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSharedMemSize, kSharedMemName);
-    if (ResourceLock::SharedMemHandle != nullptr) {
-      ResourceLock::SharedMemAddress =
-          MapViewOfFile(ResourceLock::SharedMemHandle, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-    }
-  }
-  ~SharedLockObjects() {
-    if (ResourceLock::SharedMemAddress != nullptr) UnmapViewOfFile(ResourceLock::SharedMemAddress);
-    if (ResourceLock::SharedMemHandle != nullptr) CloseHandle(ResourceLock::SharedMemHandle);
-    if (ResourceLock::LockHandle != nullptr) CloseHandle(ResourceLock::LockHandle);
-    ResourceLock::SharedMemAddress = nullptr;
-    ResourceLock::SharedMemHandle = nullptr;
-    ResourceLock::LockHandle = nullptr;
-  }
-  SharedLockObjects(const SharedLockObjects&) = delete;
-  SharedLockObjects& operator=(const SharedLockObjects&) = delete;
-} sharedLockObjects;
 
 // The load address alone cannot tell two processes apart: a DLL maps at the same address
 // in every process that loads it. Bytes 0-3 hold the load address with the process id
@@ -69,6 +46,25 @@ void StampBlock() {
 }
 
 }  // namespace
+
+void OpenLockObjects() {
+  ResourceLock::LockHandle = CreateMutexA(nullptr, FALSE, kLockName);
+  ResourceLock::SharedMemHandle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                                     0, kSharedMemSize, kSharedMemName);
+  if (ResourceLock::SharedMemHandle != nullptr) {
+    ResourceLock::SharedMemAddress =
+        MapViewOfFile(ResourceLock::SharedMemHandle, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+  }
+}
+
+void CloseLockObjects() {
+  if (ResourceLock::SharedMemAddress != nullptr) UnmapViewOfFile(ResourceLock::SharedMemAddress);
+  if (ResourceLock::SharedMemHandle != nullptr) CloseHandle(ResourceLock::SharedMemHandle);
+  if (ResourceLock::LockHandle != nullptr) CloseHandle(ResourceLock::LockHandle);
+  ResourceLock::SharedMemAddress = nullptr;
+  ResourceLock::SharedMemHandle = nullptr;
+  ResourceLock::LockHandle = nullptr;
+}
 
 ResourceLock::ResourceLock(ErrorCluster* error, bool lockNow) : Locked(false) {
   if (error->Status()) return;
