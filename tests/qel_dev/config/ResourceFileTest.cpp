@@ -364,6 +364,8 @@ const LocalFolderCase LocalFolderCases[] = {
      "Local DLL Path does not Exist and can not be created '\\\\station-server\\dlls\\'", ""},
     {"local_drive", "Q:\\LocalDlls\\",
      "Local DLL Path does not Exist and can not be created 'Q:\\LocalDlls\\'", ""},
+    {"local_colon_inside", "Dlls\\Cfg:1\\",
+     "Local DLL Path does not Exist and can not be created 'Dlls\\Cfg:1\\'", ""},
 };
 
 void PrintTo(const LocalFolderCase& c, std::ostream* out) { *out << c.fixture; }
