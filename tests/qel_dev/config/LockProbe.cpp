@@ -15,6 +15,7 @@
 
 #include "LockProbeShared.h"
 #include "ProbeOutput.h"
+#include "StationLock.h"
 #include "ResourceLock.h"
 #include "StateCache.h"
 
@@ -30,26 +31,7 @@ void SayError(const char* what, const ErrorCluster& error) {
   }
 }
 
-// What another thread finds when it tries the mutex at once; it gives back what it got.
-const char* LockState() {
-  HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kLockName);
-  DWORD result = WAIT_FAILED;
-  std::thread([&] {
-    result = WaitForSingleObject(mutex, 0);
-    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
-  }).join();
-  CloseHandle(mutex);
-  switch (result) {
-    case WAIT_OBJECT_0:
-      return "free";
-    case WAIT_TIMEOUT:
-      return "held";
-    case WAIT_ABANDONED:
-      return "abandoned";
-    default:
-      return "unknown";
-  }
-}
+const char* LockState() { return testing_support::StationLockState(); }
 
 OwnerStamp OwnStamp() {
   return InstanceStampOf(reinterpret_cast<uintptr_t>(GetModuleHandleA("qel_dev.dll")),
@@ -312,7 +294,10 @@ int Timeout(const std::vector<std::string>& arguments) {
   return 0;
 }
 
-// stamped-by-other <go event>: holds a valid cache across another instance's acquisition.
+// stamped-by-other <go event> [collide]: holds a valid cache across another instance's
+// acquisition. With "collide", bytes 0-3 of that instance's stamp are then set to this
+// instance's own: the block as an instance leaves it whose load address differs from ours
+// by exactly the xor of the two process ids.
 int StampedByOther(const std::vector<std::string>& arguments) {
   HANDLE go = OpenNamedEvent(arguments.at(0).c_str());
   ErrorCluster error;
@@ -322,28 +307,7 @@ int StampedByOther(const std::vector<std::string>& arguments) {
   Say("ready");
   Say("go: %s", WaitForSingleObject(go, 60000) == WAIT_OBJECT_0 ? "yes" : "no");
   CloseHandle(go);
-  SayStamp();
-  SayCache();
-  lock.Lock(&error);
-  SayError("lock", error);
-  SayCache();
-  SayStamp();
-  return 0;
-}
-
-// collided <go event>: as stamped-by-other, but before locking again bytes 0-3 of the
-// stamp are set to this instance's own: the block as another instance leaves it whose
-// load address differs from ours by exactly the xor of the two process ids.
-int Collided(const std::vector<std::string>& arguments) {
-  HANDLE go = OpenNamedEvent(arguments.at(0).c_str());
-  ErrorCluster error;
-  ResourceLock lock(&error, true);
-  lock.UnLock();
-  MakeCacheValid();
-  Say("ready");
-  Say("go: %s", WaitForSingleObject(go, 60000) == WAIT_OBJECT_0 ? "yes" : "no");
-  CloseHandle(go);
-  {
+  if (arguments.size() > 1 && arguments[1] == "collide") {
     HolderThread holder;
     SharedBlock block;
     OwnerStamp stamp = block.Stamp();
@@ -462,7 +426,6 @@ const Scenario kScenarios[] = {
     {"lock-at-base", LockAtBase},
     {"timeout", Timeout},
     {"stamped-by-other", StampedByOther},
-    {"collided", Collided},
     {"missing-objects", MissingObjects},
     {"load", Load},
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "StationLock.h"
 
 namespace lock_testing {
 
@@ -40,23 +41,7 @@ class LockStation {
   testing_support::StationFolder folder_;
 };
 
-// A manual-reset event that the probes open by name; the name is unique to this process.
-class NamedEvent {
- public:
-  explicit NamedEvent(const std::string& purpose)
-      : name_("qel_dev lock test " + purpose + " " + std::to_string(GetCurrentProcessId())),
-        handle_(CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
-  ~NamedEvent() { CloseHandle(handle_); }
-  NamedEvent(const NamedEvent&) = delete;
-  NamedEvent& operator=(const NamedEvent&) = delete;
-
-  const std::string& Name() const { return name_; }
-  void Set() { SetEvent(handle_); }
-
- private:
-  std::string name_;
-  HANDLE handle_;
-};
+using testing_support::NamedEvent;
 
 // The probe's lines; the C runtime writes them to the pipe with CR LF.
 inline std::string Lines(std::string output) {
