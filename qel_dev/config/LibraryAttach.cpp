@@ -6,6 +6,7 @@
 #include "config/CommonDllResourceFile.h"
 #include "config/LockObjects.h"
 #include "config/ModuleHandle.h"
+#include "plugins/FrameHook.h"
 
 void* ModuleHandle = nullptr;
 
@@ -16,10 +17,12 @@ void AttachLibrary(HINSTANCE instance) {
   TheResourceFile.Create();  // empty; the file is read on first use
   CreateFailureList();
   OpenLockObjects();
+  InstallFrameHook();  // its exit sequence takes the lock
   ModuleHandle = instance;
 }
 
 void DetachLibrary() {
+  RemoveFrameHook();
   CloseLockObjects();
   DestroyFailureList();
   TheResourceFile.Destroy();

@@ -16,7 +16,9 @@ std::string FixtureDirectory();
 
 class PluginStation {
  public:
-  explicit PluginStation(const std::string& name);
+  // programs: the files copied in from the bin folder; the first is the one Run starts.
+  explicit PluginStation(const std::string& name,
+                         const std::vector<std::string>& programs = {"plugin_probe.exe"});
 
   // Copies a fixture (its name without ".dll"), or mockctl / mockdev from the bin folder
   // (name ending in ".dll"), into a folder under asName.
@@ -30,14 +32,18 @@ class PluginStation {
   std::string LocalPath(const std::string& name) const { return station_ / ("Local\\" + name); }
   std::string ReleasedPath(const std::string& name) const { return station_ / ("Released\\" + name); }
 
+  const std::string& Path() const { return station_.Path(); }
+  std::string Program() const { return station_ / program_; }
+
   // Runs the probe with the steps; the output without carriage returns. A probe that
   // fails or hangs fails the test.
-  std::string Run(const std::vector<std::string>& steps);
+  std::string Run(const std::vector<std::string>& steps, unsigned long timeoutMs = 120000);
 
  private:
   static std::string SourceOf(const std::string& fixture);
 
   testing_support::StationFolder station_;
+  std::string program_;
 };
 
 // How the probe shows a cluster without error.
