@@ -2,7 +2,9 @@
 #include "AddressCache.h"
 
 #include <cstring>
+#include <new>
 
+#include "cache/FailureList.h"
 #include "cache/IntrusiveChain.h"
 
 AddressCache* AddressCache::ChainStart = nullptr;
@@ -81,4 +83,14 @@ void AddressCache::UpdateFailureList(const char* name) {
 void AddressCache::ClearFailureList() {
   for (TString& name : FailureList) name = "";
   FailureCounter = 0;
+}
+
+void CreateFailureList() { DestroyFailureList(); }
+
+void DestroyFailureList() {
+  for (TString& name : AddressCache::FailureList) {
+    name.~TString();
+    new (&name) TString();
+  }
+  AddressCache::FailureCounter = 0;
 }

@@ -1,18 +1,17 @@
 // The configuration record: loading "qel_dev.rsc" and settling the local DLL folder.
 #include "config/CommonDllResourceFile.h"
 
-#include <windows.h>
-
 #include <cstring>
 
 #include "FileUtilities.h"
+#include "config/ResourceStringTable.h"
 
 namespace {
 
 const char ResourceFileName[] = "qel_dev.rsc";
 const char UnknownValue[] = "<Unknown>";
 
-// LoadStringA's buffer, terminator included: longer strings are cut to 259 characters.
+// The read buffer, terminator included: longer strings are cut to 259 characters.
 constexpr int StringBufferSize = 260;
 
 bool IsUnread(const TString& value) { return value.CStr()[0] == '<'; }
@@ -46,7 +45,7 @@ const CommonDllResourceFile::Key CommonDllResourceFile::Keys[RowCount] = {
      "MenuPath Resource not Found"},
 };
 
-CommonDllResourceFile TheResourceFile;
+ProcessWide<CommonDllResourceFile> TheResourceFile;
 
 CommonDllResourceFile::CommonDllResourceFile() : Loaded(false) {}
 
@@ -77,21 +76,19 @@ bool CommonDllResourceFile::ReadStrings(ErrorCluster* error) {
     error->SetError(13, "Resource File '%s' Not Found", ResourceFileName);
     return false;
   }
-  HMODULE module = LoadLibraryA(path.CStr());
-  if (module == nullptr) {
+  // Read as data, never loaded: no code of the file runs and no damage in it crashes us.
+  ResourceStringTable table;
+  if (!table.Read(path)) {
     error->SetError(14, "Error Loading Resource File '%s'", ResourceFileName);
     return false;
   }
-  char buffer[StringBufferSize];
   for (const Key& key : Keys) {
-    if (LoadStringA(module, key.stringId, buffer, StringBufferSize) != 0) {
-      this->*key.field = buffer;
-    } else if (key.required) {
+    if (table.String(key.stringId, StringBufferSize, &(this->*key.field))) continue;
+    if (key.required) {
       // The cluster keeps its first error, so only the first missing key is named.
       error->SetError(15, "'%s' Resource not found in file '%s'", key.name, ResourceFileName);
     }
   }
-  FreeLibrary(module);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ErrorCluster.h"
 #include "TString.h"
+#include "config/ProcessWide.h"
 
 class CommonDllResourceFile {
  public:
@@ -67,5 +68,5 @@ class CommonDllResourceFile {
   bool Loaded;  // a load has been started; never returns to false
 };
 
-// Created when qel_dev is attached to the process, destroyed when it is unloaded.
-extern CommonDllResourceFile TheResourceFile;
+// Created by the attach routine, destroyed at unload.
+extern ProcessWide<CommonDllResourceFile> TheResourceFile;

@@ -11,9 +11,6 @@
 
 namespace {
 
-// The platform's path limit, terminator included.
-constexpr DWORD PathBufferSize = MAX_PATH;
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Where the runtime's path splitting puts the end of drive and directory: after a
@@ -43,14 +40,6 @@ TString WithoutTrailingSeparators(const TString& path) {
 bool DirectoryExists(const TString& directory) { return DoesFileExists(directory + "\\*.*"); }
 
 }  // namespace
-
-// GetModuleFileNameA cuts a long name and may leave it unterminated; keep what fits.
-TString ModuleFileName(void* module) {
-  char buffer[PathBufferSize];
-  DWORD length = GetModuleFileNameA(static_cast<HMODULE>(module), buffer, PathBufferSize);
-  if (length >= PathBufferSize) length = PathBufferSize - 1;
-  return TString(buffer, length);
-}
 
 TString LabVIEW_FilePath() { return RemoveFileNameFromPath(ModuleFileName(nullptr)); }
 

@@ -1,11 +1,37 @@
-// The library's entry point: it records qel_dev's own module handle at attach.
+// The library's entry point: the attach routine makes qel_dev's process-wide objects in a
+// fixed order, and unload destroys them in the reverse order.
 #include <windows.h>
 
+#include "cache/FailureList.h"
+#include "config/CommonDllResourceFile.h"
+#include "config/LockObjects.h"
 #include "config/ModuleHandle.h"
+#include "plugins/FrameHook.h"
 
 void* ModuleHandle = nullptr;
 
+namespace {
+
+// Each object may use those made before it; the handle is stored last.
+void AttachLibrary(HINSTANCE instance) {
+  TheResourceFile.Create();  // empty; the file is read on first use
+  CreateFailureList();
+  OpenLockObjects();
+  InstallFrameHook();  // its exit sequence takes the lock
+  ModuleHandle = instance;
+}
+
+void DetachLibrary() {
+  RemoveFrameHook();
+  CloseLockObjects();
+  DestroyFailureList();
+  TheResourceFile.Destroy();
+}
+
+}  // namespace
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) ModuleHandle = instance;
+  if (reason == DLL_PROCESS_ATTACH) AttachLibrary(instance);
+  if (reason == DLL_PROCESS_DETACH) DetachLibrary();
   return TRUE;
 }

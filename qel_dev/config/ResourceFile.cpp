@@ -15,14 +15,14 @@ void ReportUnread(ErrorCluster* error, Row row) {
 // A value that was not read from the file is handed out as it is, and reported.
 TString ReportedValue(ErrorCluster* error, Row row) {
   if (error != nullptr && error->Status()) return TString();
-  const TString& value = TheResourceFile.Value(row);
+  const TString& value = TheResourceFile->Value(row);
   if (value.CStr()[0] == '<') ReportUnread(error, row);
   return value;
 }
 
 }  // namespace
 
-void ReloadCommonDllResourceFile(ErrorCluster* error) { TheResourceFile.Load(error); }
+void ReloadCommonDllResourceFile(ErrorCluster* error) { TheResourceFile->Load(error); }
 
 TString ReleasedDllPath(ErrorCluster* error) {
   return ReportedValue(error, CommonDllResourceFile::ReleasedDllPathRow);
@@ -51,7 +51,7 @@ TString LocalDllPath(ErrorCluster* error) {
 // Without a menu folder of its own the station keeps its menus beside the revision check file.
 TString MenuPath(ErrorCluster* error) {
   if (error != nullptr && error->Status()) return TString();
-  const TString& menu = TheResourceFile.MenuPath();
+  const TString& menu = TheResourceFile->MenuPath();
   if (!menu.IsEmpty()) return menu;
   TString revisionCheckFile = RevisionCheckFile(nullptr);
   if (revisionCheckFile.CStr()[0] != '<') return RemoveFileNameFromPath(revisionCheckFile);

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "StateCache.h"
+#include "config/LockObjects.h"
 #include "config/ModuleHandle.h"
 
 void* ResourceLock::LockHandle = nullptr;
@@ -20,44 +21,50 @@ const char kSharedMemName[] = "QEL_DEV Mem";
 const DWORD kSharedMemSize = 16;
 const DWORD kWaitLimitMs = 60000;
 
-// Opens (or first creates) the kernel objects when qel_dev is attached, in this order, and
-// closes them again when it is unloaded.
-struct SharedLockObjects {
-  SharedLockObjects() {
-    ResourceLock::LockHandle = CreateMutexA(nullptr, FALSE, kLockName);
-    ResourceLock::SharedMemHandle = CreateFileMappingA(
-        INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSharedMemSize, kSharedMemName);
-    if (ResourceLock::SharedMemHandle != nullptr) {
-      ResourceLock::SharedMemAddress =
-          MapViewOfFile(ResourceLock::SharedMemHandle, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-    }
-  }
-  ~SharedLockObjects() {
-    if (ResourceLock::SharedMemAddress != nullptr) UnmapViewOfFile(ResourceLock::SharedMemAddress);
-    if (ResourceLock::SharedMemHandle != nullptr) CloseHandle(ResourceLock::SharedMemHandle);
-    if (ResourceLock::LockHandle != nullptr) CloseHandle(ResourceLock::LockHandle);
-    ResourceLock::SharedMemAddress = nullptr;
-    ResourceLock::SharedMemHandle = nullptr;
-    ResourceLock::LockHandle = nullptr;
-  }
-  SharedLockObjects(const SharedLockObjects&) = delete;
-  SharedLockObjects& operator=(const SharedLockObjects&) = delete;
-} sharedLockObjects;
-
 // The load address alone cannot tell two processes apart: a DLL maps at the same address
-// in every process that loads it. Module addresses are 64 KiB aligned and process ids
-// stay below 64 Ki in practice, so folding the id into the low bits names this instance.
+// in every process that loads it. Bytes 0-3 hold the load address with the process id
+// folded in, as they always have; that alone collides when two bases differ by exactly
+// the xor of two live process ids, so bytes 4-7 (reserved, zero from creation) hold the
+// process id itself. Together they name one live instance.
 uint32_t InstanceStamp() {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ModuleHandle)) ^
          static_cast<uint32_t>(GetCurrentProcessId());
 }
 
-// The owner stamp is the first 32 bits of the block; read and written only under the mutex.
-volatile uint32_t& OwnerStamp() {
-  return *static_cast<volatile uint32_t*>(ResourceLock::SharedMemAddress);
+// The owner stamp, the first two 32-bit words of the block; touched only under the mutex.
+volatile uint32_t* OwnerStamp() {
+  return static_cast<volatile uint32_t*>(ResourceLock::SharedMemAddress);
+}
+
+bool StampIsOurs() {
+  return OwnerStamp()[0] == InstanceStamp() && OwnerStamp()[1] == GetCurrentProcessId();
+}
+
+void StampBlock() {
+  OwnerStamp()[0] = InstanceStamp();
+  OwnerStamp()[1] = GetCurrentProcessId();
 }
 
 }  // namespace
+
+void OpenLockObjects() {
+  ResourceLock::LockHandle = CreateMutexA(nullptr, FALSE, kLockName);
+  ResourceLock::SharedMemHandle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                                     0, kSharedMemSize, kSharedMemName);
+  if (ResourceLock::SharedMemHandle != nullptr) {
+    ResourceLock::SharedMemAddress =
+        MapViewOfFile(ResourceLock::SharedMemHandle, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+  }
+}
+
+void CloseLockObjects() {
+  if (ResourceLock::SharedMemAddress != nullptr) UnmapViewOfFile(ResourceLock::SharedMemAddress);
+  if (ResourceLock::SharedMemHandle != nullptr) CloseHandle(ResourceLock::SharedMemHandle);
+  if (ResourceLock::LockHandle != nullptr) CloseHandle(ResourceLock::LockHandle);
+  ResourceLock::SharedMemAddress = nullptr;
+  ResourceLock::SharedMemHandle = nullptr;
+  ResourceLock::LockHandle = nullptr;
+}
 
 ResourceLock::ResourceLock(ErrorCluster* error, bool lockNow) : Locked(false) {
   if (error->Status()) return;
@@ -84,8 +91,8 @@ void ResourceLock::Lock(ErrorCluster* error) {
     case WAIT_OBJECT_0:
       Locked = true;
       // Another instance may have changed the device since this one last held the lock.
-      if (SharedMemStatus && OwnerStamp() == InstanceStamp()) return;
-      OwnerStamp() = InstanceStamp();
+      if (SharedMemStatus && StampIsOurs()) return;
+      StampBlock();
       StateCache::InvalidateAll();
       SharedMemStatus = true;
       return;

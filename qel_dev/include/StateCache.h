@@ -1,6 +1,8 @@
 // StateCache.h - remembered device values, all linked in one chain to be invalidated at once.
 #pragma once
 
+#include <type_traits>
+
 #include "ErrorCluster.h"
 #include "QelDevApi.h"
 #include "TArray.h"
@@ -36,6 +38,14 @@ class QEL_DEV_API StateCache {
 };
 
 // A StateCache that holds the last value stored by Update.
+//
+// Valid names three operations here: the comparison Valid(const T&) and the base's two
+// setters, Valid(bool) and Valid(ErrorCluster*). The setters take exactly a bool or an
+// ErrorCluster*, so a value that merely converts (Valid(1) or Valid(0) on a long cache)
+// compares. On
+// Value_StateCache<bool> the two meanings meet: Valid(true) on a non-const object sets
+// the flag, as on every StateCache (Invalidate() is Valid(false)); on a const object it
+// compares.
 template <typename T>
 class QEL_DEV_API Value_StateCache : public StateCache {
  public:
@@ -45,6 +55,13 @@ class QEL_DEV_API Value_StateCache : public StateCache {
   bool Valid() const;
   bool ValueValid() const;
   bool Valid(const T& value) const;  // valid and holding an equal value
+  // StateCache::Valid(bool) and Valid(ErrorCluster*), for exactly those argument types.
+  template <typename State,
+            typename = std::enable_if_t<std::is_same<State, bool>::value ||
+                                        std::is_same<State, ErrorCluster*>::value>>
+  bool Valid(State state) {
+    return StateCache::Valid(state);
+  }
   // Stores value (always), becomes valid exactly when error holds no error, and returns
   // the validity from before.
   bool Update(ErrorCluster* error, const T& value);

@@ -19,7 +19,7 @@ namespace {
 TStringArray ReadControllerList(ErrorCluster* error) {
   TStringArray entries;
   if (error->Status()) return entries;
-  FILE* file = std::fopen(TheResourceFile.ControllerListFile().CStr(), "rb");
+  FILE* file = std::fopen(TheResourceFile->ControllerListFile().CStr(), "rb");
   if (file == nullptr) {
     error->SetError(ErrorCodes::CannotOpen, "Unable to open Controller List File");
   } else {
@@ -66,7 +66,7 @@ void OpenEntry(ErrorCluster* error, const TString& entry) {
   TString options;
   TString file = ParseLibraryName(entry, &options);
   if (!DoesFileExists(LocalDllPath(nullptr) + file) &&
-      DoesFileExists(TheResourceFile.ReleasedDllPath() + file)) {
+      DoesFileExists(TheResourceFile->ReleasedDllPath() + file)) {
     UpdateLocalDLL(error, file);
   }
   OpenControllerLibrary(error, file, options.CStr());

@@ -150,7 +150,7 @@ TString CompareVersions(ErrorCluster* error, const VersionMessages& messages, co
   return TString();
 }
 
-TString ReleasedPathOf(const TString& file) { return TheResourceFile.ReleasedDllPath() + file; }
+TString ReleasedPathOf(const TString& file) { return TheResourceFile->ReleasedDllPath() + file; }
 TString LocalPathOf(const TString& file) { return LocalDllPath(nullptr) + file; }
 
 }  // namespace

@@ -46,5 +46,5 @@ TString FormattedVersionInfo(ErrorCluster* error) {
   if (plugins.DeviceDLL_Handle.IsLoaded()) {
     report += LibraryReport(plugins.DeviceDLL_Handle, "DeviceSpecificVersionInfo");
   }
-  return report + TheResourceFile.ConfigurationSummary();
+  return report + TheResourceFile->ConfigurationSummary();
 }

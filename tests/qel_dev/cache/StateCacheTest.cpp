@@ -232,25 +232,67 @@ typedef ::testing::Types<char, unsigned char, short, unsigned short, long, unsig
     ExportedInstances;
 TYPED_TEST_SUITE(EveryValueStateCache, ExportedInstances);
 
+// Compared through a const reference: on the bool instance a non-const Valid(bool) sets.
 TYPED_TEST(EveryValueStateCache, HoldsTheLastValueAndMatchesOnlyIt) {
   typedef Samples<TypeParam> S;
   Value_StateCache<TypeParam> cache;
+  const Value_StateCache<TypeParam>& reader = cache;
   EXPECT_EQ(StateCache::ChainStart, &cache);
-  EXPECT_FALSE(cache.Valid(S::First()));
+  EXPECT_FALSE(reader.Valid(S::First()));
 
   EXPECT_FALSE(cache.Update(&this->noError, S::First()));
   EXPECT_TRUE(cache.Value() == S::First());
-  EXPECT_TRUE(cache.Valid(S::First()));
-  EXPECT_FALSE(cache.Valid(S::Second()));
+  EXPECT_TRUE(reader.Valid(S::First()));
+  EXPECT_FALSE(reader.Valid(S::Second()));
 
   EXPECT_TRUE(cache.Update(&this->noError, S::Second()));
-  EXPECT_TRUE(cache.Valid(S::Second()));
-  EXPECT_FALSE(cache.Valid(S::First()));
+  EXPECT_TRUE(reader.Valid(S::Second()));
+  EXPECT_FALSE(reader.Valid(S::First()));
 
   cache.Invalidate();
   EXPECT_FALSE(cache.ValueValid());
-  EXPECT_FALSE(cache.Valid(S::Second()));
+  EXPECT_FALSE(reader.Valid(S::Second()));
   EXPECT_TRUE(cache.Value() == S::Second());
+}
+
+// The base's setters reach every instance under the name of the comparison.
+TYPED_TEST(EveryValueStateCache, SettersOfTheBaseSetTheFlag) {
+  Value_StateCache<TypeParam> cache;
+  EXPECT_FALSE(cache.Valid(true)) << "returns the validity before";
+  EXPECT_TRUE(cache.ValueValid());
+  EXPECT_TRUE(cache.Valid(&this->anError));
+  EXPECT_FALSE(cache.ValueValid());
+  EXPECT_FALSE(cache.Valid(&this->noError));
+  EXPECT_TRUE(cache.ValueValid());
+  EXPECT_TRUE(cache.Valid(false));
+  EXPECT_FALSE(cache.ValueValid());
+}
+
+TEST_F(StateCacheTest, AValueThatOnlyConvertsToBoolIsCompared) {
+  Value_StateCache<long> cache;
+  cache.Update(&noError, 1);
+  EXPECT_TRUE(cache.Valid(1));
+  EXPECT_FALSE(cache.Valid(0)) << "compared, not stored as the flag";
+  EXPECT_TRUE(cache.ValueValid());
+  EXPECT_TRUE(cache.Valid(1L));
+}
+
+// On the bool instance Valid(bool) sets the flag on a non-const object and compares on a
+// const one.
+TEST_F(StateCacheTest, BoolCacheSetsThroughNonConstAndComparesThroughConst) {
+  Value_StateCache<bool> cache;
+  const Value_StateCache<bool>& reader = cache;
+  cache.Update(&noError, false);
+  EXPECT_TRUE(reader.Valid(false));
+  EXPECT_FALSE(reader.Valid(true));
+  EXPECT_TRUE(cache.ValueValid()) << "comparing changed nothing";
+
+  EXPECT_TRUE(cache.Valid(false)) << "set: returns the validity before";
+  EXPECT_FALSE(cache.ValueValid());
+  EXPECT_FALSE(reader.Valid(false));
+  EXPECT_FALSE(cache.Valid(true));
+  EXPECT_TRUE(reader.Valid(false)) << "the flag set again; the value kept";
+  EXPECT_FALSE(cache.Value());
 }
 
 }  // namespace

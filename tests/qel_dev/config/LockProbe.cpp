@@ -15,6 +15,7 @@
 
 #include "LockProbeShared.h"
 #include "ProbeOutput.h"
+#include "StationLock.h"
 #include "ResourceLock.h"
 #include "StateCache.h"
 
@@ -30,61 +31,16 @@ void SayError(const char* what, const ErrorCluster& error) {
   }
 }
 
-// What another thread finds when it tries the mutex at once; it gives back what it got.
-const char* LockState() {
-  HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kLockName);
-  DWORD result = WAIT_FAILED;
-  std::thread([&] {
-    result = WaitForSingleObject(mutex, 0);
-    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
-  }).join();
-  CloseHandle(mutex);
-  switch (result) {
-    case WAIT_OBJECT_0:
-      return "free";
-    case WAIT_TIMEOUT:
-      return "held";
-    case WAIT_ABANDONED:
-      return "abandoned";
-    default:
-      return "unknown";
-  }
-}
+const char* LockState() { return testing_support::StationLockState(); }
 
-// The owner stamp in the named block, through a view of our own.
-class SharedBlock {
- public:
-  SharedBlock()
-      : mapping_(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, kSharedMemName)),
-        view_(mapping_ ? static_cast<volatile uint32_t*>(
-                             MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0))
-                       : nullptr) {}
-  ~SharedBlock() {
-    if (view_) UnmapViewOfFile(const_cast<uint32_t*>(view_));
-    if (mapping_) CloseHandle(mapping_);
-  }
-  SharedBlock(const SharedBlock&) = delete;
-  SharedBlock& operator=(const SharedBlock&) = delete;
-
-  uint32_t Stamp() const { return view_ ? view_[0] : 0xDEADBEEF; }
-  void SetStamp(uint32_t stamp) {
-    if (view_) view_[0] = stamp;
-  }
-
- private:
-  HANDLE mapping_;
-  volatile uint32_t* view_;
-};
-
-uint32_t OwnStamp() {
+OwnerStamp OwnStamp() {
   return InstanceStampOf(reinterpret_cast<uintptr_t>(GetModuleHandleA("qel_dev.dll")),
                          GetCurrentProcessId());
 }
 
 void SayStamp() {
-  SharedBlock block;
-  uint32_t stamp = block.Stamp();
-  Say("stamp: %s", stamp == OwnStamp() ? "own" : stamp == 0 ? "none" : "other");
+  OwnerStamp stamp = SharedBlock().Stamp();
+  Say("stamp: %s", stamp == OwnStamp() ? "own" : stamp == OwnerStamp{0, 0} ? "none" : "other");
 }
 
 // A value read from the device, cached; valid only while caching is on and nothing
@@ -271,12 +227,16 @@ int HoldAndExit(const std::vector<std::string>&) {
   return 1;
 }
 
+// The block holds the dead holder's stamp: an abandoned wait leaves it, and the caches.
 int AbandonedByProcess(const std::vector<std::string>&) {
+  MakeCacheValid();
   ErrorCluster error;
   {
     ResourceLock lock(&error, true);
     SayError("next waiter", error);
     Say("while holding: %s", LockState());
+    SayStamp();
+    SayCache();
   }
   Say("after destruction: %s", LockState());
   return 0;
@@ -303,6 +263,15 @@ int LockOnce(const std::vector<std::string>&) {
   return 0;
 }
 
+// lock-at-base <address>: where this process's qel_dev lies against the address given,
+// then one acquisition.
+int LockAtBase(const std::vector<std::string>& arguments) {
+  uintptr_t other = std::strtoul(arguments.at(0).c_str(), nullptr, 0);
+  bool moved = reinterpret_cast<uintptr_t>(GetModuleHandleA("qel_dev.dll")) != other;
+  Say("library: %s", moved ? "at another base" : "at the same base");
+  return LockOnce(arguments);
+}
+
 // timeout <release event>: another process holds the lock past the limit. Then this one
 // asks that process to let go and takes the lock with the same object.
 int Timeout(const std::vector<std::string>& arguments) {
@@ -325,7 +294,10 @@ int Timeout(const std::vector<std::string>& arguments) {
   return 0;
 }
 
-// stamped-by-other <go event>: holds a valid cache across another instance's acquisition.
+// stamped-by-other <go event> [collide]: holds a valid cache across another instance's
+// acquisition. With "collide", bytes 0-3 of that instance's stamp are then set to this
+// instance's own: the block as an instance leaves it whose load address differs from ours
+// by exactly the xor of the two process ids.
 int StampedByOther(const std::vector<std::string>& arguments) {
   HANDLE go = OpenNamedEvent(arguments.at(0).c_str());
   ErrorCluster error;
@@ -335,6 +307,14 @@ int StampedByOther(const std::vector<std::string>& arguments) {
   Say("ready");
   Say("go: %s", WaitForSingleObject(go, 60000) == WAIT_OBJECT_0 ? "yes" : "no");
   CloseHandle(go);
+  if (arguments.size() > 1 && arguments[1] == "collide") {
+    HolderThread holder;
+    SharedBlock block;
+    OwnerStamp stamp = block.Stamp();
+    Say("other process: %s", stamp.process != GetCurrentProcessId() ? "yes" : "no");
+    stamp.instance = OwnStamp().instance;
+    block.SetStamp(stamp);
+  }
   SayStamp();
   SayCache();
   lock.Lock(&error);
@@ -443,6 +423,7 @@ const Scenario kScenarios[] = {
     {"abandoned-by-process", AbandonedByProcess},
     {"hold", Hold},
     {"lock-once", LockOnce},
+    {"lock-at-base", LockAtBase},
     {"timeout", Timeout},
     {"stamped-by-other", StampedByOther},
     {"missing-objects", MissingObjects},

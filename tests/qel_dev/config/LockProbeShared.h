@@ -9,10 +9,50 @@ const char kLockName[] = "QEL_DEV Lock";
 const char kSharedMemName[] = "QEL_DEV Mem";
 
 // The owner stamp that an instance leaves in the block: its load address with its process
-// id folded in, since the load address alone is the same in every process.
-inline uint32_t InstanceStampOf(uintptr_t moduleAddress, DWORD processId) {
-  return static_cast<uint32_t>(moduleAddress) ^ static_cast<uint32_t>(processId);
+// id folded in (bytes 0-3), since the load address alone is the same in every process,
+// and the process id itself (bytes 4-7).
+struct OwnerStamp {
+  uint32_t instance;
+  uint32_t process;
+  bool operator==(const OwnerStamp& other) const {
+    return instance == other.instance && process == other.process;
+  }
+};
+
+inline OwnerStamp InstanceStampOf(uintptr_t moduleAddress, DWORD processId) {
+  return {static_cast<uint32_t>(moduleAddress) ^ static_cast<uint32_t>(processId),
+          static_cast<uint32_t>(processId)};
 }
+
+// The owner stamp in the named block, through a view of our own. Touch it only while
+// holding the mutex.
+class SharedBlock {
+ public:
+  SharedBlock()
+      : mapping_(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, kSharedMemName)),
+        view_(mapping_ ? static_cast<volatile uint32_t*>(
+                             MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0))
+                       : nullptr) {}
+  ~SharedBlock() {
+    if (view_) UnmapViewOfFile(const_cast<uint32_t*>(view_));
+    if (mapping_) CloseHandle(mapping_);
+  }
+  SharedBlock(const SharedBlock&) = delete;
+  SharedBlock& operator=(const SharedBlock&) = delete;
+
+  OwnerStamp Stamp() const {
+    return view_ ? OwnerStamp{view_[0], view_[1]} : OwnerStamp{0xDEADBEEF, 0xDEADBEEF};
+  }
+  void SetStamp(const OwnerStamp& stamp) {
+    if (!view_) return;
+    view_[0] = stamp.instance;
+    view_[1] = stamp.process;
+  }
+
+ private:
+  HANDLE mapping_;
+  volatile uint32_t* view_;
+};
 
 // The load test's block: a counter that only the station lock protects.
 struct LoadCounters {

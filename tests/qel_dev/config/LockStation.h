@@ -10,18 +10,25 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "StationLock.h"
 
 namespace lock_testing {
 
 const char kProbe[] = "resource_lock_probe.exe";
+// The same probe, in whose process qel_dev.dll loads at another base.
+const char kMovedProbe[] = "resource_lock_probe_moved.exe";
 
 // One station: the probe and qel_dev copied into a folder of their own, so every probe
 // process loads its own copy of the library, as LabVIEW processes of a station do.
 class LockStation {
  public:
-  LockStation() : folder_("lock") { folder_.AddProgram(kProbe); }
+  LockStation() : folder_("lock") {
+    folder_.AddProgram(kProbe);
+    folder_.Copy(testing_support::BinDirectory() + kMovedProbe);
+  }
 
   std::string Probe() const { return folder_ / kProbe; }
+  std::string MovedProbe() const { return folder_ / kMovedProbe; }
   const std::string& Path() const { return folder_.Path(); }
 
   // Short scenarios end in seconds; the limit only stops a probe that hangs.
@@ -34,23 +41,7 @@ class LockStation {
   testing_support::StationFolder folder_;
 };
 
-// A manual-reset event that the probes open by name; the name is unique to this process.
-class NamedEvent {
- public:
-  explicit NamedEvent(const std::string& purpose)
-      : name_("qel_dev lock test " + purpose + " " + std::to_string(GetCurrentProcessId())),
-        handle_(CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
-  ~NamedEvent() { CloseHandle(handle_); }
-  NamedEvent(const NamedEvent&) = delete;
-  NamedEvent& operator=(const NamedEvent&) = delete;
-
-  const std::string& Name() const { return name_; }
-  void Set() { SetEvent(handle_); }
-
- private:
-  std::string name_;
-  HANDLE handle_;
-};
+using testing_support::NamedEvent;
 
 // The probe's lines; the C runtime writes them to the pipe with CR LF.
 inline std::string Lines(std::string output) {

@@ -4,7 +4,7 @@ set(CONFIG_FIXTURE_ROOT "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/config-fixtures")
 # Values go to the function one by one: a value that ends in a backslash cannot travel
 # through a CMake list (the backslash would escape the list separator).
 set(CONFIG_FIXTURES all_keys no_optional empty_required missing_two long_value
-    local_relative local_backslash local_network local_drive)
+    local_relative local_backslash local_network local_drive local_colon_inside)
 list(TRANSFORM CONFIG_FIXTURES PREPEND config_fixture_)
 
 # Every key; quotes and backslashes at both ends test the script's escaping.
@@ -72,7 +72,16 @@ local_folder_fixture(relative [[Local\Dlls\]])
 local_folder_fixture(backslash [[\LocalDlls\]])
 local_folder_fixture(network [[\\station-server\dlls\]])
 local_folder_fixture(drive [[Q:\LocalDlls\]])
+# A colon anywhere, not only after a drive letter, makes the value count as not relative.
+local_folder_fixture(colon_inside [[Dlls\Cfg:1\]])
 
 # A file of that name that is no module.
 file(CONFIGURE OUTPUT "${CONFIG_FIXTURE_ROOT}/not_module/qel_dev.rsc"
      CONTENT "RELEASED_DLL_PATH=C:\\Station\\\n")
+
+# A file of that name that holds code besides the strings (not counted among the fixtures
+# above, which must import nothing). Its entry point leaves a mark when it runs.
+add_library(config_fixture_with_code MODULE CodeModule.cpp CodeModule.rc)
+set_target_properties(config_fixture_with_code PROPERTIES
+  PREFIX "" OUTPUT_NAME qel_dev SUFFIX ".rsc"
+  LIBRARY_OUTPUT_DIRECTORY "${CONFIG_FIXTURE_ROOT}/with_code$<0:>")

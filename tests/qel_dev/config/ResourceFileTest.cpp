@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -262,6 +266,88 @@ TEST_F(ResourceFileTest, ReloadRereadsFromTheDefaults) {
   EXPECT_EQ(lines, expected);
 }
 
+TEST_F(ResourceFileTest, CodeInTheFileNeverRuns) {
+  Install("with_code");
+  std::vector<ProbeLine> lines = Probe({"get", "ReleasedDllPath", "reload", "get", "FirmwarePath"});
+  std::vector<ProbeLine> expected = {
+      Clean("ReleasedDllPath", "C:\\WithCode\\Released\\"),
+      Clean("reload", ""),
+      Clean("FirmwarePath", "C:\\WithCode\\Firmware\\"),
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(GetFileAttributesA(Station("entry point ran").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "the file's entry point ran";
+}
+
+// A few changes to a valid file: a random byte, or a 32-bit value that makes a wild
+// offset or length wherever it lands.
+void Damage(std::string& bytes, std::mt19937& random) {
+  static const uint32_t WildValues[] = {0x7FFF0000, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF,
+                                        0x0000FFFF, 0};
+  for (unsigned changes = 1 + random() % 4; changes > 0; --changes) {
+    size_t at = random() % bytes.size();
+    if (random() % 2 == 0) {
+      bytes[at] = static_cast<char>(random() & 0xFF);
+      continue;
+    }
+    uint32_t value = WildValues[random() % (sizeof WildValues / sizeof WildValues[0])];
+    for (size_t k = 0, aligned = at & ~size_t(3); k < 4 && aligned + k < bytes.size(); ++k) {
+      bytes[aligned + k] = static_cast<char>(value >> (8 * k));
+    }
+  }
+}
+
+bool IsOutcomeOfTheFormat(const ProbeLine& line) {
+  if (line.label != "reload") return false;
+  if (line.status == "0") return line == Clean("reload", "");
+  if (line.code == "14") return line.message == "Error Loading Resource File 'qel_dev.rsc'";
+  if (line.code == "7") {
+    return line.message.rfind("Local DLL Path does not Exist and can not be created '", 0) == 0;
+  }
+  for (const char* key : {"RELEASED_DLL_PATH", "FIRMWARE_PATH", "PROFILE_PATH",
+                          "CONTROLLER_LIST_FILE", "REVISION_CHECK_FILE"}) {
+    std::string message = std::string("'") + key + "' Resource not found in file 'qel_dev.rsc'";
+    if (line.code == "15" && line.message == message) return true;
+  }
+  return false;
+}
+
+// Damaged copies of a valid file, made from a fixed seed and read one after the other in
+// one process: each read ends in one of the format's outcomes, and none crashes.
+TEST_F(ResourceFileTest, DamagedFilesGiveTheFormatsOutcomesAndNeverCrash) {
+  std::ifstream source(Fixture("all_keys"), std::ios::binary);
+  std::string original((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(original.empty());
+  std::mt19937 random(20261223);
+  const int Copies = 400;
+  std::vector<std::string> commands;
+  for (int i = 0; i < Copies; ++i) {
+    std::string copy = original;
+    Damage(copy, random);
+    std::string name = "damaged-" + std::to_string(i) + ".rsc";
+    station_.Write(name, copy);
+    commands.insert(commands.end(), {"copy", name, "qel_dev.rsc", "reload"});
+  }
+  ChildResult result = RunChild(Station(ProbeName), commands, Station());
+  ASSERT_TRUE(result.finished);
+  std::vector<ProbeLine> lines = ParseProbeOutput(result.output);
+  EXPECT_EQ(result.exitCode, 0u) << "ended after copy " << lines.size() / 2;
+  ASSERT_EQ(lines.size(), 2u * Copies);
+
+  int clean = 0, refused = 0, missing = 0;
+  for (int i = 0; i < Copies; ++i) {
+    const ProbeLine& reload = lines[2 * i + 1];
+    EXPECT_TRUE(IsOutcomeOfTheFormat(reload)) << "copy " << i << ": " << testing::PrintToString(reload);
+    clean += reload.status == "0";
+    refused += reload.code == "14";
+    missing += reload.code == "15";
+  }
+  // The damage reached the headers and the string table, not only padding.
+  EXPECT_GT(clean, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(missing, 0);
+}
+
 // The forms of LOCAL_DLL_PATH: relative values are taken from the executable's folder,
 // network and drive paths stay as read.
 struct LocalFolderCase {
@@ -278,6 +364,8 @@ const LocalFolderCase LocalFolderCases[] = {
      "Local DLL Path does not Exist and can not be created '\\\\station-server\\dlls\\'", ""},
     {"local_drive", "Q:\\LocalDlls\\",
      "Local DLL Path does not Exist and can not be created 'Q:\\LocalDlls\\'", ""},
+    {"local_colon_inside", "Dlls\\Cfg:1\\",
+     "Local DLL Path does not Exist and can not be created 'Dlls\\Cfg:1\\'", ""},
 };
 
 void PrintTo(const LocalFolderCase& c, std::ostream* out) { *out << c.fixture; }
@@ -305,20 +393,39 @@ INSTANTIATE_TEST_SUITE_P(Forms, LocalFolderTest, testing::ValuesIn(LocalFolderCa
                            return std::string(info.param.fixture);
                          });
 
-// The executable in the station folder, qel_dev.dll in its "lib" subfolder, found there
-// through PATH as a station's own search path would find it.
+// A path in the wide calls' extended form, which takes paths past 260 characters.
+std::wstring Extended(const std::string& path) {
+  return L"\\\\?\\" + std::wstring(path.begin(), path.end());
+}
+
+// The executable in the station folder, qel_dev.dll in a subfolder of it (by default
+// "lib"), found there through PATH as a station's own search path would find it.
 class LibraryElsewhereTest : public testing::Test {
  protected:
-  LibraryElsewhereTest() : station_("config-split") {
+  explicit LibraryElsewhereTest(const std::string& libraryFolder = "lib\\")
+      : station_("config-split"), library_(station_ / libraryFolder) {
     station_.Copy(BinDirectory() + ProbeName);
-    CreateDirectoryA((station_ / "lib").c_str(), nullptr);
-    station_.Copy(BinDirectory() + "qel_dev.dll", "lib\\qel_dev.dll");
+    for (size_t end = station_.Path().size(); (end = library_.find('\\', end)) != std::string::npos;
+         ++end) {
+      CreateDirectoryW(Extended(library_.substr(0, end)).c_str(), nullptr);
+    }
+    CopyFileW(Extended(BinDirectory() + "qel_dev.dll").c_str(),
+              Extended(library_ + "qel_dev.dll").c_str(), FALSE);
     char path[32767];
     DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
     savedPath_.assign(path, length < sizeof path ? length : 0);
-    SetEnvironmentVariableA("PATH", (station_ / "lib;" + savedPath_).c_str());
+    SetEnvironmentVariableA("PATH", (library_ + ";" + savedPath_).c_str());
   }
-  ~LibraryElsewhereTest() override { SetEnvironmentVariableA("PATH", savedPath_.c_str()); }
+  // The station folder's own clean-up uses the narrow calls, which stop at 260 characters.
+  ~LibraryElsewhereTest() override {
+    SetEnvironmentVariableA("PATH", savedPath_.c_str());
+    DeleteFileW(Extended(library_ + "qel_dev.dll").c_str());
+    DeleteFileW(Extended(library_ + "qel_dev.rsc").c_str());
+    for (size_t end = library_.size() - 1; end > station_.Path().size();
+         end = library_.rfind('\\', end - 1)) {
+      RemoveDirectoryW(Extended(library_.substr(0, end)).c_str());
+    }
+  }
 
   std::vector<ProbeLine> Probe(const std::vector<std::string>& commands) {
     ChildResult result = RunChild(station_ / ProbeName, commands, station_.Path());
@@ -328,13 +435,14 @@ class LibraryElsewhereTest : public testing::Test {
   }
 
   StationFolder station_;
+  std::string library_;  // with a trailing backslash
   std::string savedPath_;
 };
 
 TEST_F(LibraryElsewhereTest, OwnPathsTellTheExecutableFromTheLibrary) {
   std::vector<ProbeLine> expected = {
       Unreported("LabVIEW_FilePath", station_.Path()),
-      Unreported("CommonDLL_FileName", station_ / "lib\\qel_dev.dll"),
+      Unreported("CommonDLL_FileName", library_ + "qel_dev.dll"),
   };
   EXPECT_EQ(Probe({"paths"}), expected);
 }
@@ -360,6 +468,50 @@ TEST_F(LibraryElsewhereTest, UnloadableFileBesideTheExecutableIsNotPassedOver) {
   station_.Copy(Fixture("no_optional"), "lib\\qel_dev.rsc");
   EXPECT_EQ(Probe({"reload"}), std::vector<ProbeLine>{Failed(
                                    "reload", "", 14, "Error Loading Resource File 'qel_dev.rsc'")});
+}
+
+// Past 260 characters a cut name of qel_dev.dll would end inside its folder's name and
+// point at an ancestor folder. The name comes back whole, and the configuration of that
+// ancestor is never read: a file in the library's own folder is out of the narrow file
+// calls' reach, so none is found.
+class LongLibraryFolderTest : public LibraryElsewhereTest {
+ protected:
+  LongLibraryFolderTest() : LibraryElsewhereTest(LongFolder()) {}
+
+  // Two levels: the first ends well below the limit, the second passes it.
+  static std::string LongFolder() {
+    size_t bin = BinDirectory().size();
+    size_t first = bin < 140 ? 170 - bin : 20;
+    return std::string(first, 'a') + "\\" + std::string(80, 'b') + "\\";
+  }
+  // Where the name cut to 259 characters would send the search.
+  std::string CutNameFolder() const {
+    std::string cut = (library_ + "qel_dev.dll").substr(0, MAX_PATH - 1);
+    return cut.substr(0, cut.rfind('\\') + 1);
+  }
+};
+
+TEST_F(LongLibraryFolderTest, LibraryNameIsNotCut) {
+  ASSERT_GT(library_.size(), MAX_PATH);
+  std::vector<ProbeLine> expected = {
+      Unreported("LabVIEW_FilePath", station_.Path()),
+      Unreported("CommonDLL_FileName", library_ + "qel_dev.dll"),
+  };
+  EXPECT_EQ(Probe({"paths"}), expected);
+}
+
+TEST_F(LongLibraryFolderTest, AncestorsConfigurationIsNotRead) {
+  std::string decoy = CutNameFolder() + "qel_dev.rsc";
+  ASSERT_LT(decoy.size(), MAX_PATH);
+  ASSERT_NE(CutNameFolder(), library_);
+  ASSERT_TRUE(CopyFileA(Fixture("all_keys").c_str(), decoy.c_str(), FALSE));
+  std::vector<ProbeLine> expected = {
+      Failed("reload", "", 13, "Resource File 'qel_dev.rsc' Not Found"),
+      Failed("ReleasedDllPath", Unknown, 15, "ReleasedDllPath Resource not Found"),
+  };
+  EXPECT_EQ(Probe({"reload", "get", "ReleasedDllPath"}), expected);
+  EXPECT_FALSE(IsDirectory(CutNameFolder() + "LocalDlls"));
+  DeleteFileA(decoy.c_str());
 }
 
 }  // namespace

@@ -92,37 +92,98 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// Two processes load the library at the same address; the stamp must still tell them apart.
-TEST(TwoProcesses, AnotherInstanceInBetweenInvalidatesTheCaches) {
+// The first probe holds a valid cache while another instance takes the lock; when it
+// locks again, its caches must be invalidated.
+struct OtherInstanceCase {
+  const char* label;
+  bool moved;    // the other instance's library lies at another base
+  bool collide;  // bytes 0-3 of the other's stamp are then set to the first probe's own
+  const char* otherTranscript;
+  const char* firstTranscript;
+};
+
+void PrintTo(const OtherInstanceCase& c, std::ostream* out) { *out << c.label; }
+
+// Where a probe's qel_dev lies: its preferred base, read without attaching it.
+std::string PreferredBase(const LockStation& station) {
+  HMODULE image = LoadLibraryExA((station.Path() + "qel_dev.dll").c_str(), nullptr,
+                                 DONT_RESOLVE_DLL_REFERENCES);
+  std::string base = std::to_string(reinterpret_cast<uintptr_t>(image));
+  FreeLibrary(image);
+  return base;
+}
+
+class OtherInstance : public ::testing::TestWithParam<OtherInstanceCase> {};
+
+TEST_P(OtherInstance, InBetweenInvalidatesTheCaches) {
+  const OtherInstanceCase& c = GetParam();
   LockStation station;
   NamedEvent go("go");
-  ChildProcess first(station.Probe(), {"stamped-by-other", go.Name()}, station.Path());
+  std::vector<std::string> firstArguments = {"stamped-by-other", go.Name()};
+  if (c.collide) firstArguments.push_back("collide");
+  ChildProcess first(station.Probe(), firstArguments, station.Path());
   ASSERT_TRUE(first.WaitForOutput("ready", 40000)) << first.OutputSoFar();
 
-  ExpectTranscript(station.Run({"lock-once"}),
-                   "lock: no error\n"
-                   "stamp: own\n");
+  std::vector<std::string> otherArguments = {"lock-once"};
+  if (c.moved) otherArguments = {"lock-at-base", PreferredBase(station)};
+  ExpectTranscript(testing_support::RunChild(c.moved ? station.MovedProbe() : station.Probe(),
+                                             otherArguments, station.Path(), 40000),
+                   c.otherTranscript);
   go.Set();
-  ExpectTranscript(first.Wait(40000),
-                   "ready\n"
-                   "go: yes\n"
-                   "stamp: other\n"
-                   "cache: valid\n"
-                   "lock: no error\n"
-                   "cache: invalid\n"
-                   "stamp: own\n");
+  ExpectTranscript(first.Wait(40000), c.firstTranscript);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoProcesses, OtherInstance,
+    ::testing::Values(
+        // Both libraries at the same address: the process id tells them apart.
+        OtherInstanceCase{"same_base", false, false,
+                          "lock: no error\n"
+                          "stamp: own\n",
+                          "ready\n"
+                          "go: yes\n"
+                          "stamp: other\n"
+                          "cache: valid\n"
+                          "lock: no error\n"
+                          "cache: invalid\n"
+                          "stamp: own\n"},
+        // Bytes 0-3 alone collide when two bases differ by exactly the xor of two live
+        // process ids (on Windows, base 0x62600000 with id 0x12A4C and base 0x62610000
+        // with id 0x2A4C). Wine's small ids never meet that, so the first probe makes
+        // the collision itself; bytes 4-7 still tell the instances apart.
+        OtherInstanceCase{"colliding_first_word", true, true,
+                          "library: at another base\n"
+                          "lock: no error\n"
+                          "stamp: own\n",
+                          "ready\n"
+                          "go: yes\n"
+                          "other process: yes\n"
+                          "stamp: other\n"
+                          "cache: valid\n"
+                          "lock: no error\n"
+                          "cache: invalid\n"
+                          "stamp: own\n"}),
+    [](const ::testing::TestParamInfo<OtherInstanceCase>& info) {
+      return std::string(info.param.label);
+    });
 
 TEST(TwoProcesses, AHolderThatEndsWithoutReleasingLeavesTheLockAbandoned) {
   LockStation station;
-  // Some other process of the station keeps the mutex in existence when its holder dies.
+  // Some other process of the station keeps the mutex and the block in existence when the
+  // holder dies; the block keeps the dead holder's stamp.
   HANDLE keptOpen = CreateMutexA(nullptr, FALSE, kLockName);
   ASSERT_NE(keptOpen, nullptr);
+  HANDLE keptBlock = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16,
+                                        kSharedMemName);
+  ASSERT_NE(keptBlock, nullptr);
   ExpectTranscript(station.Run({"hold-and-exit"}), "holder: no error\n");
   ExpectTranscript(station.Run({"abandoned-by-process"}),
                    "next waiter: error 72 QEL_DEV.dll Resource Lock in a Undefined State!\n"
                    "while holding: held\n"
+                   "stamp: other\n"
+                   "cache: valid\n"
                    "after destruction: free\n");
+  CloseHandle(keptBlock);
   CloseHandle(keptOpen);
 }
 

@@ -12,11 +12,14 @@
 //   FIXTURE_ID_DEVICE_FAILS    ID_Device answers and sets error 5000
 //   FIXTURE_NO_INITIALIZE      no LibraryInitilize
 //   FIXTURE_INITIALIZE_FAILS   LibraryInitilize writes a text and sets error 5001
+//   FIXTURE_REPORT_LOCK        the exits also say whether "QEL_DEV Lock" is held
 #include <windows.h>
 
 #include <cstdarg>
+#include <cstring>
 
 #include "ProbeOutput.h"
+#include "StationLock.h"
 #include "qel_dev.h"
 
 #define PLUGIN_EXPORT extern "C" __declspec(dllexport)
@@ -104,11 +107,23 @@ PLUGIN_EXPORT DeviceSpecificVersionInfoFunction DeviceSpecificVersionInfo;
 void DeviceSpecificVersionInfo(TString* text) { *text = "Fixture Device Text\n"; }
 
 #ifndef FIXTURE_NO_EXIT
+namespace {
+// " lock=held" when another thread cannot take the station lock at once.
+const char* LockNote() {
+#ifdef FIXTURE_REPORT_LOCK
+  return std::strcmp(testing_support::StationLockState(), "held") == 0 ? " lock=held"
+                                                                       : " lock=free";
+#else
+  return "";
+#endif
+}
+}  // namespace
+
 PLUGIN_EXPORT ControllerExitFunction ControllerExit;
-void ControllerExit() { Record("ControllerExit"); }
+void ControllerExit() { Record("ControllerExit%s", LockNote()); }
 
 PLUGIN_EXPORT LibraryExitFunction LibraryExit;
-void LibraryExit() { Record("LibraryExit"); }
+void LibraryExit() { Record("LibraryExit%s", LockNote()); }
 #endif
 
 // The object that FIXTURE_OBJECT_POINTER hands out, so a test can recognise it.

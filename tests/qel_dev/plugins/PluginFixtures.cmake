@@ -33,6 +33,7 @@ plugin_fixture(no_exit DEFINITIONS FIXTURE_NO_EXIT)
 plugin_fixture(id_device_fails DEFINITIONS FIXTURE_ID_DEVICE_FAILS)
 plugin_fixture(no_initialize DEFINITIONS FIXTURE_NO_INITIALIZE)
 plugin_fixture(initialize_fails DEFINITIONS FIXTURE_INITIALIZE_FAILS)
+plugin_fixture(report_lock DEFINITIONS FIXTURE_REPORT_LOCK)
 
 # Version variants.
 plugin_fixture(v1001 VERSION 1.0.0.1)

@@ -15,8 +15,9 @@ using testing_support::BinDirectory;
 
 std::string FixtureDirectory() { return BinDirectory() + "plugin-fixtures\\"; }
 
-PluginStation::PluginStation(const std::string& name) : station_(name) {
-  station_.AddProgram("plugin_probe.exe");
+PluginStation::PluginStation(const std::string& name, const std::vector<std::string>& programs)
+    : station_(name), program_(programs.at(0)) {
+  for (const std::string& program : programs) station_.AddProgram(program);
   station_.Copy(FixtureDirectory() + "station\\qel_dev.rsc");
   CreateDirectoryA((station_ / "Local").c_str(), nullptr);
   CreateDirectoryA((station_ / "Released").c_str(), nullptr);
@@ -54,9 +55,9 @@ void PluginStation::SetQelDevFileFlags(unsigned long flags) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(image.data(), image.size());
 }
 
-std::string PluginStation::Run(const std::vector<std::string>& steps) {
+std::string PluginStation::Run(const std::vector<std::string>& steps, unsigned long timeoutMs) {
   testing_support::ChildResult result =
-      testing_support::RunChild(station_ / "plugin_probe.exe", steps, station_.Path());
+      testing_support::RunChild(Program(), steps, station_.Path(), timeoutMs);
   std::string output;
   for (char c : result.output) {
     if (c != '\r') output += c;

@@ -16,7 +16,9 @@ std::string FixtureDirectory();
 
 class PluginStation {
  public:
-  explicit PluginStation(const std::string& name);
+  // programs: the files copied in from the bin folder; the first is the one Run starts.
+  explicit PluginStation(const std::string& name,
+                         const std::vector<std::string>& programs = {"plugin_probe.exe"});
 
   // Copies into a folder under asName: a fixture plug-in (its name without ".dll"), another
   // fixture file (its name with its extension), or mockctl.dll / mockdev.dll from the bin
@@ -31,14 +33,18 @@ class PluginStation {
   std::string LocalPath(const std::string& name) const { return station_ / ("Local\\" + name); }
   std::string ReleasedPath(const std::string& name) const { return station_ / ("Released\\" + name); }
 
+  const std::string& Path() const { return station_.Path(); }
+  std::string Program() const { return station_ / program_; }
+
   // Runs the probe with the steps; the output without carriage returns. A probe that
   // fails or hangs fails the test.
-  std::string Run(const std::vector<std::string>& steps);
+  std::string Run(const std::vector<std::string>& steps, unsigned long timeoutMs = 120000);
 
  private:
   static std::string SourceOf(const std::string& fixture);
 
   testing_support::StationFolder station_;
+  std::string program_;
 };
 
 // How the probe shows a cluster without error.
