@@ -11,7 +11,7 @@
 #include "CommandFunctions.h"
 #include "Findings.h"
 #include "PeImage.h"
-#include "PluginInterface.h"
+#include "PluginEntryPoints.h"
 #include "VersionResourceCheck.h"
 #include "qel_dev.h"
 
@@ -32,26 +32,16 @@ bool IsWindowsDll(const std::string& name) {
   return false;
 }
 
-// The contract whose entry points the exports show, plainly or decorated; null when
-// they show neither, or both (then problem says so).
-const PluginInterface* InterfaceOf(const PeImage& image, std::string* problem) {
-  auto shows = [&](const PluginInterface& contract) {
-    return Exports(image.exports, contract.startName) ||
-           !DecoratedExport(image.exports, contract.startName).empty();
-  };
-  bool controller = shows(ControllerInterface());
-  bool device = shows(DeviceInterface());
-  if (controller && device) {
-    *problem = "exports the start entry points of both interfaces, VerifyControllerConnected and "
-               "LibraryInitilize; a plug-in is one or the other";
-    return nullptr;
+// The interfaces whose start entry points the exports show, plainly or decorated.
+std::vector<const PluginInterface*> InterfacesOf(const PeImage& image) {
+  std::vector<const PluginInterface*> found;
+  for (const PluginInterface* contract : {&ControllerInterface(), &DeviceInterface()}) {
+    if (Exports(image.exports, contract->startName) ||
+        !DecoratedExport(image.exports, contract->startName).empty()) {
+      found.push_back(contract);
+    }
   }
-  if (!controller && !device) {
-    *problem = "implements neither interface: it exports neither VerifyControllerConnected "
-               "(controller) nor LibraryInitilize (device)";
-    return nullptr;
-  }
-  return controller ? &ControllerInterface() : &DeviceInterface();
+  return found;
 }
 
 void CheckEntryPoints(const PluginInterface& contract, const PeImage& image, Findings& findings) {
@@ -186,18 +176,21 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
   if (image.is64Bit) findings.Fail("a 64-bit module, which a 32-bit LabVIEW station cannot load");
   if (!image.isDll) findings.Fail("not a DLL (an executable?)");
 
-  std::string problem;
-  const PluginInterface* contract = InterfaceOf(image, &problem);
-  if (contract == nullptr) {
-    findings.Fail(problem);
-  } else {
+  const std::vector<const PluginInterface*> contracts = InterfacesOf(image);
+  bool startable = false;
+  if (contracts.empty()) {
+    findings.Fail("implements neither interface: it exports neither VerifyControllerConnected "
+                  "(controller) nor LibraryInitilize (device)");
+  }
+  for (const PluginInterface* contract : contracts) {
     findings.Ok(std::string("implements the ") + contract->kind + " interface");
     CheckEntryPoints(*contract, image, findings);
+    startable = startable || Exports(image.exports, contract->startName);
   }
   CheckVersionResource(path, findings);
   CheckImports(image, findings);
 
-  if (contract == nullptr || image.is64Bit || !Exports(image.exports, contract->startName)) {
+  if (!startable || image.is64Bit) {
     findings.Note("cycle: skipped, nothing to start under a plain name");
   } else {
     RunCycle(path, options, findings);

@@ -7,7 +7,12 @@
 
 namespace station {
 
+ExitStatus RunReport(const Options& options, Console& console);
 ExitStatus RunConfig(const Options& options, Console& console);
+ExitStatus RunLoad(const Options& options, Console& console);
+ExitStatus RunVerify(const Options& options, Console& console);
+ExitStatus RunUpdate(const Options& options, Console& console);
+ExitStatus RunExport(const Options& options, Console& console);
 ExitStatus RunLock(const Options& options, Console& console);
 ExitStatus RunCheckPlugin(const Options& options, Console& console);
 ExitStatus RunPluginCycle(const Options& options, Console& console);

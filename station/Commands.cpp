@@ -11,11 +11,45 @@ namespace station {
 namespace {
 
 const Command kCommands[] = {
+    {"report", "report [--load [ENTRY]]", "the station's version report",
+     "Prints FormattedVersionInfo: qel_dev's version, the loaded plug-ins' versions and\n"
+     "texts, and the configuration. With --load the station's plug-ins are loaded first\n"
+     "as 'load' does (from ENTRY, else from the controller list file) and unloaded after.\n",
+     "--load", 0, 1, RunReport, false},
     {"config", "config", "where qel_dev.rsc was found and its seven values",
      "Reads qel_dev.rsc as qel_dev does (beside this program, else beside qel_dev.dll),\n"
      "shows each value with the outcome of its accessor, and says for each folder or file\n"
      "it names whether it exists.\n",
      "", 0, 0, RunConfig, false},
+    {"load", "load [ENTRY]", "the station sequence: controller, device, both started",
+     "Runs the typical station sequence, each step with its outcome and texts:\n"
+     "LoadControllerLibrary with ENTRY (a file name, optionally '|' and options) or, without\n"
+     "ENTRY, the first entry of the controller list file that loads; ID_Device;\n"
+     "VerifyDeviceSpecificDllVersion; LoadDeviceLibrary. qel_dev copies a library found\n"
+     "only in the released folder into the local folder first. Then both plug-ins are\n"
+     "unloaded, the device-specific library first.\n",
+     "", 0, 1, RunLoad, false},
+    {"verify", "verify [ENTRY]", "the three version checks against the released copies",
+     "VerifyCommonDeviceDllVersion for qel_dev.dll; then the controller's check as\n"
+     "LoadControllerLibrary returns it (ENTRY as for 'load') and, after ID_Device,\n"
+     "VerifyDeviceSpecificDllVersion; each with its short message and its long text.\n",
+     "", 0, 1, RunVerify, false},
+    {"update", "update NAME", "copies a released library over its local copy",
+     "UpdateLocalDLL for the library NAME (a library entry; options are ignored): the\n"
+     "released copy replaces the local one, read-only or not.\n",
+     "", 1, 1, RunUpdate, false},
+    {"export", "export TABLE [-o FILE] [--trailer TEXT] [--order LIST]",
+     "writes every combination of a vector table through vecxml",
+     "Reads TABLE, a text file of named vectors, one a line:\n"
+     "    # a comment\n"
+     "    voltage: 3.3, 5, 12\n"
+     "    mode: \"fast, cold\", slow\n"
+     "(a value in double quotes keeps commas and spaces; \"\" inside is a quote), and\n"
+     "writes every combination as vecxml's XML document through its run routine, as a\n"
+     "LabVIEW diagram calls it. -o FILE names the file; without it vecxml makes a\n"
+     "temporary file, whose path is printed. --trailer TEXT ends every combination;\n"
+     "--order LIST (such as 1,0) chooses the vector shown at each position.\n",
+     "-o --trailer --order", 1, 1, RunExport, false},
     {"lock", "lock [--hold SECONDS]", "takes the station lock as a device call does",
      "Takes the station lock (\"QEL_DEV Lock\") as a device call would, says how long the\n"
      "wait took and whether another qel_dev instance held it last, and with --hold keeps\n"

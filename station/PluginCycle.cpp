@@ -8,14 +8,11 @@
 #include "CommandFunctions.h"
 #include "Findings.h"
 #include "LVHost.h"
+#include "PluginInterface.h"
 #include "qel_dev.h"
 
 namespace station {
 namespace {
-
-using VerifyControllerConnectedEntry = void (*)(ErrorCluster* error, TString options, long reserved);
-using LibraryInitilizeEntry = void (*)(ErrorCluster* error, TString* text, TString options, long reserved);
-using ExitEntry = void (*)();
 
 // A crash in the plug-in ends this child with a finding instead of a debugger or a dialog.
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
@@ -45,6 +42,17 @@ void StartOutcome(const char* name, const ErrorCluster& error, Findings& finding
   }
 }
 
+void CallExit(HMODULE module, const char* name, bool started, const ErrorCluster& start, Findings& findings) {
+  if (!started) return;
+  auto exit = EntryPointAs<LibraryExitFunction>(GetProcAddress(module, name));
+  if (start.Status()) {
+    findings.Note(std::string("cycle: ") + name + " not called, as the start failed");
+  } else if (exit != nullptr) {
+    exit();
+    findings.Ok(std::string("cycle: ") + name + " returned");
+  }
+}
+
 }  // namespace
 
 ExitStatus RunPluginCycle(const Options& options, Console& console) {
@@ -62,28 +70,24 @@ ExitStatus RunPluginCycle(const Options& options, Console& console) {
     return findings.Verdict();
   }
   findings.Ok("cycle: loaded");
-  ErrorCluster error;
-  const char* exitName = "ControllerExit";
-  if (auto verify = reinterpret_cast<VerifyControllerConnectedEntry>(
-          reinterpret_cast<void*>(GetProcAddress(module, "VerifyControllerConnected")))) {
-    verify(&error, TString(options.pluginOptions.c_str()), 0);
-    StartOutcome("VerifyControllerConnected", error, findings);
-  } else if (auto initialize = reinterpret_cast<LibraryInitilizeEntry>(
-                 reinterpret_cast<void*>(GetProcAddress(module, "LibraryInitilize")))) {
-    exitName = "LibraryExit";
+  // A library of both kinds starts as a controller, then as a device, and exits the other
+  // way round, as qel_dev runs them.
+  auto verify = EntryPointAs<VerifyControllerConnectedFunction>(GetProcAddress(module, "VerifyControllerConnected"));
+  auto initialize = EntryPointAs<LibraryInitilizeFunction>(GetProcAddress(module, "LibraryInitilize"));
+  ErrorCluster controller, device;
+  if (verify != nullptr) {
+    verify(&controller, TString(options.pluginOptions.c_str()), 0);
+    StartOutcome("VerifyControllerConnected", controller, findings);
+  }
+  if (initialize != nullptr && !controller.Status()) {
     TString text;
-    initialize(&error, &text, TString(options.pluginOptions.c_str()), 0);
-    StartOutcome("LibraryInitilize", error, findings);
+    initialize(&device, &text, TString(options.pluginOptions.c_str()), 0);
+    StartOutcome("LibraryInitilize", device, findings);
     if (!text.IsEmpty()) findings.Note(std::string("cycle: LibraryInitilize wrote '") + text.CStr() + "'");
   }
   // As qel_dev does: a library whose start failed is released without its exit.
-  auto exit = reinterpret_cast<ExitEntry>(reinterpret_cast<void*>(GetProcAddress(module, exitName)));
-  if (error.Status()) {
-    findings.Note(std::string("cycle: ") + exitName + " not called, as the start failed");
-  } else if (exit != nullptr) {
-    exit();
-    findings.Ok(std::string("cycle: ") + exitName + " returned");
-  }
+  CallExit(module, "LibraryExit", initialize != nullptr && !controller.Status(), device, findings);
+  CallExit(module, "ControllerExit", verify != nullptr, controller, findings);
   if (FreeLibrary(module)) {
     findings.Ok("cycle: released");
   } else {

@@ -1,4 +1,4 @@
-// PluginInterface.h - the entry points of the two kinds of plug-in, and the decorated
+// PluginEntryPoints.h - the entry points of the two kinds of plug-in, and the decorated
 // names under which a plug-in exports them by mistake.
 #pragma once
 

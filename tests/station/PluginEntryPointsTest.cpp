@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PluginInterface.h"
+#include "PluginEntryPoints.h"
 
 using station::DecoratedExport;
 using station::DecorationHint;

@@ -1,4 +1,4 @@
-#include "PluginInterface.h"
+#include "PluginEntryPoints.h"
 
 #include <cctype>
 
