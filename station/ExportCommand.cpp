@@ -156,8 +156,12 @@ ExitStatus RunExport(const Options& options, Console& console) {
   ErrorCluster outcome(&errorIO);
   console.Outcome("CINRun", outcome);
   if (result != 0) console.Line("CINRun returned LabVIEW code %ld", static_cast<long>(result));
-  const bool written = !outcome.Status() && result == 0;
-  if (written) console.Line("XML file: %s", lvhost::ReadString(path).c_str());
+  if (!outcome.Status() && result == 0) {
+    char full[MAX_PATH] = "";
+    const std::string written = lvhost::ReadString(path);
+    DWORD length = GetFullPathNameA(written.c_str(), MAX_PATH, full, nullptr);
+    console.Line("XML file: %s", length > 0 && length < MAX_PATH ? full : written.c_str());
+  }
 
   lvhost::FreeCluster(errorIO);
   lvhost::Free(path);
