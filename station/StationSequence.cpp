@@ -76,6 +76,13 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, Console
   return status;
 }
 
+ExitStatus ShowConfigurationProblem(Console& console) {
+  ErrorCluster reading;
+  ReloadCommonDllResourceFile(&reading);
+  if (reading.Status()) console.Outcome("reading qel_dev.rsc", reading);
+  return StatusOf(reading);
+}
+
 void UnloadPlugins(Console& console) {
   ErrorCluster device;
   LoadDeviceLibrary(&device, TString());  // an empty entry only unloads

@@ -4,17 +4,10 @@
 #include "ToolStation.h"
 
 using testing_support::ChildResult;
-using testing_support::Lines;
+using testing_support::HasLine;
 using testing_support::ToolStation;
 
 namespace {
-
-bool HasLine(const ChildResult& result, const std::string& line) {
-  for (const std::string& each : Lines(result.output)) {
-    if (each == line) return true;
-  }
-  return false;
-}
 
 // The folders and files that the relative fixture names.
 void Furnish(ToolStation& station) {

@@ -36,6 +36,25 @@ class ToolStation {
   StationFolder folder_;
 };
 
+// A station with the configuration of station-fixtures\relative, its folders, and the
+// plug-ins in its released folder only, as a station engineer leaves it.
+class PluginStation : public ToolStation {
+ public:
+  PluginStation(const std::string& name, const std::string& controllerList)
+      : ToolStation(name, "station-fixtures\\relative") {
+    for (const char* folder : {"Released", "Firmware", "Profiles", "Menu", "Local"}) MakeFolder(folder);
+    Write("Menu\\revision.txt", "1\n");
+    Write("controllers.txt", controllerList);
+    Release(BinDirectory() + "mockctl.dll");
+    Release(BinDirectory() + "mockdev.dll");
+    Release(BinDirectory() + "qel_dev.dll");
+  }
+  // Puts a library into the released folder, under its own name or under asName.
+  void Release(const std::string& source, const std::string& asName = "") {
+    Copy(source, "Released\\" + (asName.empty() ? source.substr(source.find_last_of('\\') + 1) : asName));
+  }
+};
+
 // The output's lines without carriage returns.
 inline std::vector<std::string> Lines(const std::string& output) {
   std::vector<std::string> lines;
@@ -49,6 +68,26 @@ inline std::vector<std::string> Lines(const std::string& output) {
     start = end + 1;
   }
   return lines;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+inline bool HasLine(const ChildResult& result, const std::string& line) {
+  for (const std::string& each : Lines(result.output)) {
+    if (each == line) return true;
+  }
+  return false;
+}
+
+// A fixture plug-in of the plug-in tests, bin\plugin-fixtures\<name>.dll.
+inline std::string PluginFixture(const std::string& name) {
+  return BinDirectory() + "plugin-fixtures\\" + name + ".dll";
+}
+
+inline bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace testing_support
