@@ -1,26 +1,15 @@
 #include "StationSequence.h"
 
-#include <windows.h>
-
 #include <set>
 
+#include "FolderListing.h"
 #include "qel_dev.h"
 
 namespace station {
 namespace {
 
 // The libraries in the local folder now.
-std::set<std::string> LocalLibraries() {
-  std::set<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((std::string(LocalDllPath(nullptr).CStr()) + "*.dll").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    names.insert(entry.cFileName);
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return names;
-}
+std::set<std::string> LocalLibraries() { return FilesMatching(std::string(LocalDllPath(nullptr).CStr()) + "*.dll"); }
 
 // What qel_dev copied from the released folder since before.
 void SayCopies(const std::set<std::string>& before, Console& console) {

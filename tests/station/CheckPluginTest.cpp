@@ -1,5 +1,6 @@
-// qelstation check-plugin, in fresh processes: its findings and verdict for files that
-// are no plug-in.
+// qelstation check-plugin, in fresh processes: its findings and verdict for the plug-in
+// tests' fixtures, for plug-ins with the faults it must catch, and for files that are no
+// plug-in.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,41 +14,6 @@ using testing_support::ToolStation;
 
 namespace {
 
-TEST(CheckPlugin, AFileThatIsNoModuleFails) {
-  ToolStation station("check-text", "");
-  station.Write("notes.dll", "This is a text file, not a library.\n");
-  ChildResult result = station.Run({"check-plugin", "notes.dll"});
-  EXPECT_EQ(result.exitCode, 1u) << result.output;
-  EXPECT_NE(result.output.find("  FAIL  not a Windows module (no MZ header)"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("verdict: FAIL, 1 problem"), std::string::npos) << result.output;
-}
-
-TEST(CheckPlugin, AModuleOfNeitherInterfaceFailsAndIsNotStarted) {
-  ToolStation station("check-neither", "");
-  ChildResult result = station.Run({"check-plugin", "qel_dev.dll"});
-  EXPECT_EQ(result.exitCode, 1u) << result.output;
-  EXPECT_NE(result.output.find("  FAIL  implements neither interface"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("  note  cycle: skipped"), std::string::npos) << result.output;
-}
-
-TEST(CheckPlugin, AnExecutableIsNoDll) {
-  ToolStation station("check-exe", "");
-  ChildResult result = station.Run({"check-plugin", "qelstation.exe"});
-  EXPECT_EQ(result.exitCode, 1u) << result.output;
-  EXPECT_NE(result.output.find("  FAIL  not a DLL (an executable?)"), std::string::npos) << result.output;
-}
-
-TEST(CheckPlugin, AMissingFileIsAnError) {
-  ToolStation station("check-missing", "");
-  ChildResult result = station.Run({"check-plugin", "absent.dll"});
-  EXPECT_EQ(result.exitCode, 2u) << result.output;
-  EXPECT_NE(result.output.find("qelstation: cannot read 'absent.dll'"), std::string::npos) << result.output;
-}
-
-}  // namespace
-
-namespace {
-
 using testing_support::PluginFixture;
 
 std::string OddPlugin(const std::string& name) { return BinDirectory() + "station-fixtures\\" + name + ".dll"; }
@@ -55,7 +21,7 @@ std::string OddPlugin(const std::string& name) { return BinDirectory() + "statio
 // check-plugin on one plug-in copied into a station folder, by the name given.
 struct PluginCase {
   const char* name;
-  std::string source;
+  std::string source;  // "": nothing is copied in
   const char* asName;
   std::vector<std::string> extraArguments;
   unsigned long exitCode;
@@ -84,7 +50,7 @@ class ChecksPlugin : public ::testing::TestWithParam<PluginCase> {};
 TEST_P(ChecksPlugin, WithItsFindingsAndVerdict) {
   const PluginCase& c = GetParam();
   ToolStation station(c.name, "");
-  station.Copy(c.source, c.asName);
+  if (!c.source.empty()) station.Copy(c.source, c.asName);
   std::vector<std::string> arguments = {"check-plugin", c.asName};
   arguments.insert(arguments.end(), c.extraArguments.begin(), c.extraArguments.end());
   ChildResult result = station.Run(arguments);
@@ -115,8 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
         PluginCase{"check-failing", PluginFixture("verify_fails"), "verify_fails.dll", {}, 1,
                    {"  FAIL  cycle: VerifyControllerConnected reported error 5002: Fixture Controller Not Connected",
                     "  note  cycle: ControllerExit not called, as the start failed", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-missing", "", "absent.dll", {}, 2, {"qelstation: cannot read 'absent.dll'"}},
+        PluginCase{"check-neither", BinDirectory() + "qel_dev.dll", "qel_dev.dll", {}, 1,
+                   {"  FAIL  implements neither interface", "  note  cycle: skipped, nothing to start under a plain name"}},
+        PluginCase{"check-executable", BinDirectory() + "qelstation.exe", "qelstation.exe", {}, 1,
+                   {"  FAIL  not a DLL (an executable?)"}},
         PluginCase{"check-not-module", BinDirectory() + "plugin-fixtures\\not_module.dll", "not_module.dll", {}, 1,
-                   {"  FAIL  not a Windows module (no MZ header)"}},
+                   {"  FAIL  not a Windows module (no MZ header)", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-unversioned", PluginFixture("unversioned"), "unversioned.dll", {}, 1,
                    {"  FAIL  version resource: none; qel_dev cannot read its version (error 15 at the version "
                     "check) and leaves it out of the version report"}},

@@ -17,7 +17,7 @@ void Furnish(ToolStation& station) {
 }
 
 TEST(ConfigCommand, ShowsEveryValueAndThatWhatItNamesExists) {
-  ToolStation station("config-normal", "station-fixtures\\relative");
+  ToolStation station("config-normal", testing_support::kRelativeConfiguration);
   Furnish(station);
   ChildResult result = station.Run({"config"});
   ASSERT_TRUE(result.finished);
@@ -25,7 +25,7 @@ TEST(ConfigCommand, ShowsEveryValueAndThatWhatItNamesExists) {
   EXPECT_TRUE(HasLine(result, "qel_dev.rsc: " + (station / "qel_dev.rsc") + " (beside this program)"))
       << result.output;
   EXPECT_TRUE(HasLine(result, "reading qel_dev.rsc: no error")) << result.output;
-  const std::string lines[] = {
+  const std::vector<std::string> lines = {
       "RELEASED_DLL_PATH     'Released\\': folder exists",
       "FIRMWARE_PATH         'Firmware\\': folder exists",
       "PROFILE_PATH          'Profiles\\': folder exists",
@@ -36,11 +36,11 @@ TEST(ConfigCommand, ShowsEveryValueAndThatWhatItNamesExists) {
       // Without MENU_PATH: the revision check file's folder.
       "MENU_PATH             'Menu\\': folder exists",
   };
-  for (const std::string& line : lines) EXPECT_TRUE(HasLine(result, line)) << line << "\n" << result.output;
+  testing_support::ExpectLines(result, lines);
 }
 
 TEST(ConfigCommand, AMissingFolderOrFileIsAFinding) {
-  ToolStation station("config-missing-folder", "station-fixtures\\relative");
+  ToolStation station("config-missing-folder", testing_support::kRelativeConfiguration);
   Furnish(station);
   RemoveDirectoryA((station / "Profiles").c_str());
   DeleteFileA((station / "controllers.txt").c_str());

@@ -45,6 +45,7 @@ TEST(ExportCommand, WritesEveryCombinationIntoTheNamedFile) {
   EXPECT_TRUE(HasLine(result, "table: table.txt, 2 vectors, 4 combinations")) << result.output;
   EXPECT_TRUE(HasLine(result, "CINRun: no error")) << result.output;
   EXPECT_TRUE(HasLine(result, "XML file: " + (station / "out.xml"))) << result.output;
+  EXPECT_EQ(result.output.find("writing the XML file"), std::string::npos) << "no progress into a pipe";
   EXPECT_EQ(ReadFile(station / "out.xml"), "<root>\r\n" + Combination("1", "a") + Combination("1", "b, c") +
                                                Combination("2", "a") + Combination("2", "b, c") + "</root>\r\n");
 }

@@ -8,6 +8,7 @@
 
 using testing_support::BinDirectory;
 using testing_support::ChildResult;
+using testing_support::ExpectLines;
 using testing_support::FileExists;
 using testing_support::HasLine;
 using testing_support::PluginFixture;
@@ -21,7 +22,7 @@ TEST(LoadCommand, RunsTheStationSequenceCopyingThePluginsOnFirstUse) {
   ChildResult result = station.Run({"load"});
   EXPECT_EQ(result.exitCode, 0u) << result.output;
   const std::string local = station / "Local\\";
-  const std::string lines[] = {
+  const std::vector<std::string> lines = {
       "LoadControllerLibrary (from the controller list file): no error",
       "  version check: (none)",
       "  copied mockctl.dll from the released folder into " + local,
@@ -35,7 +36,7 @@ TEST(LoadCommand, RunsTheStationSequenceCopyingThePluginsOnFirstUse) {
       "  device library: " + local + "mockdev.dll",
       "unloaded the plug-ins, device-specific library first: done",
   };
-  for (const std::string& line : lines) EXPECT_TRUE(HasLine(result, line)) << line << "\n" << result.output;
+  ExpectLines(result, lines);
   EXPECT_TRUE(FileExists(local + "mockctl.dll"));
   EXPECT_TRUE(FileExists(local + "mockdev.dll"));
 
@@ -62,7 +63,7 @@ TEST_P(LoadFails, WithTheLibrariesErrorAndExitCode2) {
   const BadStation& bad = GetParam();
   PluginStation station(bad.name, bad.controllerList == nullptr ? "" : bad.controllerList);
   if (bad.controllerList == nullptr) DeleteFileA((station / "controllers.txt").c_str());
-  if (std::string(bad.configuration) != "station-fixtures\\relative") {
+  if (std::string(bad.configuration) != testing_support::kRelativeConfiguration) {
     DeleteFileA((station / "qel_dev.rsc").c_str());
     if (*bad.configuration != '\0') station.Copy(BinDirectory() + bad.configuration + "\\qel_dev.rsc");
   }
@@ -79,18 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "reading qel_dev.rsc: error 13: Resource File 'qel_dev.rsc' Not Found"},
         BadStation{"load-missing-value", "config-fixtures\\empty_required", "mockctl.dll\n", {"load"},
                    "reading qel_dev.rsc: error 15: 'PROFILE_PATH' Resource not found in file 'qel_dev.rsc'"},
-        BadStation{"load-no-list", "station-fixtures\\relative", nullptr, {"load"},
+        BadStation{"load-no-list", testing_support::kRelativeConfiguration, nullptr, {"load"},
                    "LoadControllerLibrary (from the controller list file): error 7: Unable to open Controller "
                    "List File"},
-        BadStation{"load-empty-list", "station-fixtures\\relative", "\n  \n", {"load"},
+        BadStation{"load-empty-list", testing_support::kRelativeConfiguration, "\n  \n", {"load"},
                    "LoadControllerLibrary (from the controller list file): error 15: Verify Controller DLL "
                    "Version - No Controller DLL is Loaded"},
-        BadStation{"load-failing-list", "station-fixtures\\relative", "failing.dll\n", {"load"},
+        BadStation{"load-failing-list", testing_support::kRelativeConfiguration, "failing.dll\n", {"load"},
                    "LoadControllerLibrary (from the controller list file): error -1223: Unable to Communicate "
                    "with Controller"},
-        BadStation{"load-failing-entry", "station-fixtures\\relative", "mockctl.dll\n", {"load", "failing.dll"},
+        BadStation{"load-failing-entry", testing_support::kRelativeConfiguration, "mockctl.dll\n", {"load", "failing.dll"},
                    "LoadControllerLibrary('failing.dll'): error 5002: Fixture Controller Not Connected"},
-        BadStation{"load-absent-entry", "station-fixtures\\relative", "mockctl.dll\n", {"load", "absent.dll"},
+        BadStation{"load-absent-entry", testing_support::kRelativeConfiguration, "mockctl.dll\n", {"load", "absent.dll"},
                    "LoadControllerLibrary('absent.dll'): error 14: Error Loading Controller Library "
                    "'absent.dll'"}),
     [](const ::testing::TestParamInfo<BadStation>& info) {
@@ -105,7 +106,7 @@ TEST(VerifyCommand, ShowsEachChecksShortMessageAndLongText) {
   station.Release(PluginFixture("v1001"), "mockdev.dll");               // 1.0.0.1 released
   ChildResult result = station.Run({"verify"});
   EXPECT_EQ(result.exitCode, 1u) << result.output;
-  const std::string lines[] = {
+  const std::vector<std::string> lines = {
       "VerifyCommonDeviceDllVersion: no error",
       "LoadControllerLibrary (from the controller list file): no error",
       "VerifyDeviceSpecificDllVersion('mockdev.dll'): warning 2: Device Specific Library 'mockdev.dll' "
@@ -115,7 +116,7 @@ TEST(VerifyCommand, ShowsEachChecksShortMessageAndLongText) {
       "    Local Library Version = '1, 0, 0, 0' ",
       "unloaded the plug-ins, device-specific library first: done",
   };
-  for (const std::string& line : lines) EXPECT_TRUE(HasLine(result, line)) << line << "\n" << result.output;
+  ExpectLines(result, lines);
 }
 
 TEST(VerifyCommand, WithoutAReleasedQelDevTheCommonCheckWarns) {

@@ -1,19 +1,9 @@
-# Configuration files for the tool's tests, each in its own folder:
-# bin/station-fixtures/<name>/qel_dev.rsc. Their paths are relative, so they name folders
-# of whatever station folder a test copies them into and runs the tool from.
+# What the tool's tests need beyond the plug-in tests' fixtures (whose relative station
+# configuration they share), in bin/station-fixtures/.
 set(STATION_FIXTURE_ROOT "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/station-fixtures")
-set(STATION_FIXTURES station_fixture_relative station_fixture_no_backslash)
+set(STATION_FIXTURES station_fixture_no_backslash)
 
-qel_dev_add_resource_file(station_fixture_relative
-  OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/relative"
-  RELEASED_DLL_PATH [[Released\]]
-  FIRMWARE_PATH [[Firmware\]]
-  PROFILE_PATH [[Profiles\]]
-  CONTROLLER_LIST_FILE [[controllers.txt]]
-  REVISION_CHECK_FILE [[Menu\revision.txt]]
-  LOCAL_DLL_PATH [[Local\]])
-
-# A folder value that lacks its final backslash.
+# A folder value that lacks its final backslash; relative like the plug-in tests' station.
 qel_dev_add_resource_file(station_fixture_no_backslash
   OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/no_backslash"
   RELEASED_DLL_PATH [[Released\]]

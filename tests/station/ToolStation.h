@@ -2,6 +2,7 @@
 // station engineer does: from the station's folder, in a fresh process.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -14,7 +15,7 @@ namespace testing_support {
 class ToolStation {
  public:
   // configuration: a folder under the bin folder holding a qel_dev.rsc to copy in
-  // ("station-fixtures\\relative"), or "" for a station without one.
+  // ("plugin-fixtures\\station"), or "" for a station without one.
   ToolStation(const std::string& name, const std::string& configuration) : folder_(name) {
     folder_.AddProgram("qelstation.exe");
     if (!configuration.empty()) folder_.Copy(BinDirectory() + configuration + "\\qel_dev.rsc");
@@ -36,12 +37,15 @@ class ToolStation {
   StationFolder folder_;
 };
 
-// A station with the configuration of station-fixtures\relative, its folders, and the
+// The plug-in tests' station configuration: every folder relative to the station folder.
+const char kRelativeConfiguration[] = "plugin-fixtures\\station";
+
+// A station with the relative configuration, its folders, and the
 // plug-ins in its released folder only, as a station engineer leaves it.
 class PluginStation : public ToolStation {
  public:
   PluginStation(const std::string& name, const std::string& controllerList)
-      : ToolStation(name, "station-fixtures\\relative") {
+      : ToolStation(name, kRelativeConfiguration) {
     for (const char* folder : {"Released", "Firmware", "Profiles", "Menu", "Local"}) MakeFolder(folder);
     Write("Menu\\revision.txt", "1\n");
     Write("controllers.txt", controllerList);
@@ -79,6 +83,13 @@ inline bool HasLine(const ChildResult& result, const std::string& line) {
     if (each == line) return true;
   }
   return false;
+}
+
+// Each line must stand in the output as a whole line.
+inline void ExpectLines(const ChildResult& result, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(HasLine(result, line)) << "missing line: " << line << "\n" << result.output;
+  }
 }
 
 // A fixture plug-in of the plug-in tests, bin\plugin-fixtures\<name>.dll.
