@@ -64,12 +64,12 @@ TEST(ConfigCommand, WithoutQelDevRscEveryValueIsAnError) {
   ToolStation station("config-none", "");
   ChildResult result = station.Run({"config"});
   EXPECT_EQ(result.exitCode, 2u) << result.output;
-  EXPECT_TRUE(HasLine(result, "qel_dev.rsc: not found as " + (station / "qel_dev.rsc"))) << result.output;
-  EXPECT_TRUE(HasLine(result, "reading qel_dev.rsc: error 13: Resource File 'qel_dev.rsc' Not Found"))
-      << result.output;
-  EXPECT_TRUE(HasLine(result, "RELEASED_DLL_PATH '<Unknown>': error 15: ReleasedDllPath Resource not Found"))
-      << result.output;
-  EXPECT_TRUE(HasLine(result, "MENU_PATH '<Unknown>': error 15: MenuPath Resource not Found")) << result.output;
+  testing_support::ExpectLines(result, {
+      "qel_dev.rsc: not found as " + (station / "qel_dev.rsc"),
+      "reading qel_dev.rsc: error 13: Resource File 'qel_dev.rsc' Not Found",
+      "RELEASED_DLL_PATH '<Unknown>': error 15: ReleasedDllPath Resource not Found",
+      "MENU_PATH '<Unknown>': error 15: MenuPath Resource not Found",
+  });
 }
 
 TEST(ConfigCommand, AMissingRequiredValueShowsQelDevsMessage) {
