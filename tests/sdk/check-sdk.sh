@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Installs this build's SDK into a scratch prefix, builds the out-of-tree consumer (and
-# its qel_dev.rsc) against it with the same toolchain, runs it under Wine and checks its
-# output, and checks that it imports the array classes from qel_dev.dll instead of
-# compiling them.
-#   check-sdk.sh <build dir> <scratch dir> <consumer source> <toolchain file> <generator>
-#                <wine-run> <objdump> <nm> <check-imports.sh>
+# Packs this build's SDK as its ZIP, unpacks it in a scratch folder and, from the unpacked
+# SDK alone (its toolchain file and package, nothing of this repository), builds the
+# out-of-tree consumer and its qel_dev.rsc; runs it under Wine and checks its output, and
+# checks that it imports the array classes from qel_dev.dll instead of compiling them.
+#   check-sdk.sh <build dir> <scratch dir> <consumer source> <source root> <generator>
+#                <wine-run> <objdump> <nm>
 set -euo pipefail
-if [ $# -ne 9 ]; then
-  echo "usage: $0 <build dir> <scratch dir> <consumer source> <toolchain file> <generator>" \
-       "<wine-run> <objdump> <nm> <check-imports.sh>" >&2
+if [ $# -ne 8 ]; then
+  echo "usage: $0 <build dir> <scratch dir> <consumer source> <source root> <generator>" \
+       "<wine-run> <objdump> <nm>" >&2
   exit 2
 fi
-build="$1" scratch="$2" consumer="$3" toolchain="$4" generator="$5" wine_run="$6"
-objdump="$7" nm="$8" check_imports="$9"
+build="$1" scratch="$2" consumer="$3" source_root="$4" generator="$5" wine_run="$6"
+objdump="$7" nm="$8"
 cxxfilt="${objdump%objdump}c++filt"
 
 fail() {
@@ -21,17 +21,33 @@ fail() {
 }
 
 rm -rf "$scratch"
-prefix="$scratch/sdk" work="$scratch/consumer"
-cmake --install "$build" --prefix "$prefix" || fail "installing the SDK into $prefix"
-# The toolchain confines package searches to the cross root, so name the package folder.
-cmake -S "$consumer" -B "$work" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -Dqel_dev_DIR="$prefix/lib/cmake/qel_dev" -DCMAKE_BUILD_TYPE=RelWithDebInfo ||
-  fail "configuring the consumer against $prefix"
+archive="$(bash "$source_root/tools/pack-sdk.sh" "$build" "$scratch/archive")" ||
+  fail "packing the SDK"
+cmake -E make_directory "$scratch/unpacked"
+(cd "$scratch/unpacked" && cmake -E tar xf "$archive") || fail "unpacking $archive"
+sdks=("$scratch"/unpacked/*)
+[ ${#sdks[@]} -eq 1 ] && [ -d "${sdks[0]}" ] ||
+  fail "$archive does not hold exactly one top folder: ${sdks[*]}"
+sdk="${sdks[0]}"
+
+# The author's project, copied out of the repository; the SDK's toolchain file makes the
+# SDK a search root of its own, so CMAKE_PREFIX_PATH reaches it.
+source="$scratch/source" work="$scratch/consumer"
+cp -R "$consumer" "$source"
+cmake -S "$source" -B "$work" -G "$generator" \
+  -DCMAKE_TOOLCHAIN_FILE="$sdk/lib/cmake/qel_dev/mingw32-toolchain.cmake" \
+  -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_BUILD_TYPE=RelWithDebInfo ||
+  fail "configuring the consumer against $sdk"
 cmake --build "$work" || fail "building the consumer"
+# Nothing the build reads may come from the repository (binary files are skipped: the
+# static libraries carry their source paths as debug information).
+leaks="$(grep -rlIF -e "$source_root/cmake" -e "$source_root/qel_dev" -e "$source_root/lvhost" \
+         "$work" || true)"
+[ -z "$leaks" ] || fail "the consumer's build refers to the repository:"$'\n'"$leaks"
 
 exe="$work/consumer.exe"
-cp "$prefix/bin/qel_dev.dll" "$work/"
-bash "$check_imports" "$objdump" "$work" qel_dev.dll
+cp "$sdk/bin/qel_dev.dll" "$work/"
+bash "$source_root/tests/modules/check-imports.sh" "$objdump" "$work" qel_dev.dll
 
 headers="$("$objdump" -p "$exe")"
 # Without the exported table qel_dev cannot find its host and stops in a message box.
