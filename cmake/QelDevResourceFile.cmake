@@ -24,6 +24,8 @@
 #     FIRMWARE_PATH "C:\\Station\\Firmware\\"
 #     ...)
 
+include_guard(GLOBAL)
+
 # A value as a string literal for windres: a backslash doubled, a quote written as "".
 function(_qel_dev_rc_string_literal value out)
   if(value MATCHES "[\r\n]")

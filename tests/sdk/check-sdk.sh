@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Packs this build's SDK as its ZIP, unpacks it in a scratch folder and, from the unpacked
 # SDK alone (its toolchain file and package, nothing of this repository), builds the
-# out-of-tree consumer and its qel_dev.rsc; runs it under Wine and checks its output, and
-# checks that it imports the array classes from qel_dev.dll instead of compiling them.
+# out-of-tree consumer (with its qel_dev.rsc and a plug-in with a version resource); runs
+# it under Wine and checks its output, and checks that it imports the array classes from
+# qel_dev.dll instead of compiling them.
 #   check-sdk.sh <build dir> <scratch dir> <consumer source> <source root> <generator>
 #                <wine-run> <objdump> <nm>
 set -euo pipefail
@@ -49,6 +50,14 @@ exe="$work/consumer.exe"
 cp "$sdk/bin/qel_dev.dll" "$work/"
 bash "$source_root/tests/modules/check-imports.sh" "$objdump" "$work" qel_dev.dll
 
+# The test controller and device libraries come with the SDK.
+for library in mockctl.dll mockdev.dll; do
+  [ -f "$sdk/bin/$library" ] || fail "the SDK has no bin/$library"
+done
+# A plug-in's entry points go out under their plain names.
+grep -qE '\] LibraryInitilize$' <<<"$("$objdump" -p "$work/consumer_plugin.dll")" ||
+  fail "consumer_plugin.dll does not export LibraryInitilize under its plain name"
+
 headers="$("$objdump" -p "$exe")"
 # Without the exported table qel_dev cannot find its host and stops in a message box.
 grep -qE '\] LVRTTable$' <<<"$headers" ||
@@ -59,7 +68,8 @@ numbers: 3 1 4 5
 words: [STATION 7] [alpha] [beta] [Z:\station\released\]
 rows: [3 1 4 5] [1 4]
 error: status 0 code 5000 "6 numbers in 2 rows"
-result: 0'
+result: 0
+plugin: valid file 3.1.4.1 product 3.1.0.0 flags 10'
 output="$("$wine_run" "$exe" | tr -d '\r')" || fail "consumer.exe failed: $output"
 [ "$output" = "$expected" ] ||
   fail "consumer.exe printed:"$'\n'"$output"$'\n'"instead of:"$'\n'"$expected"
