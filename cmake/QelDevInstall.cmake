@@ -26,6 +26,7 @@ install(FILES
   "${PROJECT_BINARY_DIR}/qel_devConfigVersion.cmake"
   cmake/QelDevResourceFile.cmake
   cmake/QelDevVersionResource.cmake
+  cmake/QelDevPlugin.cmake
   cmake/mingw32-toolchain.cmake
   DESTINATION ${QEL_DEV_PACKAGE_DIR})
 
