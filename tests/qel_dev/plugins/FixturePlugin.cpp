@@ -15,8 +15,8 @@
 #include <windows.h>
 
 #include <cstdarg>
-#include <cstdio>
 
+#include "ProbeOutput.h"
 #include "qel_dev.h"
 
 #define PLUGIN_EXPORT extern "C" __declspec(dllexport)
@@ -34,13 +34,11 @@ TString OwnFileName() {
 }
 
 void Record(const char* format, ...) {
-  std::printf("[%s] ", OwnFileName().CStr());
+  TString prefix = "[" + OwnFileName() + "] ";
   va_list arguments;
   va_start(arguments, format);
-  std::vprintf(format, arguments);
+  testing_support::SayLine(prefix.CStr(), format, arguments);
   va_end(arguments);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
 }
 
 // What FIXTURE_OBJECT_POINTER hands out; qel_dev only passes it on.

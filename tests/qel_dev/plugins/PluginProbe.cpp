@@ -4,11 +4,13 @@
 // one line "<step> -> '<result>' <error cluster>", line feeds shown as "\n". The
 // fixtures print their own calls in between. The working directory is the station
 // folder. Exits 2 for an unknown command.
-#include <cstdarg>
+#include <windows.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "ProbeOutput.h"
 #include "qel_dev.h"
 
 namespace {
@@ -26,14 +28,7 @@ std::string Visible(const char* text) {
   return shown;
 }
 
-void Say(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vprintf(format, arguments);
-  va_end(arguments);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+using testing_support::Say;
 
 std::string ClusterText(const ErrorCluster& error) {
   char head[64];
@@ -90,6 +85,19 @@ const Command Commands[] = {
      }},
     {"debugtools-null", [](ErrorCluster*, const TString&) {
        return TString(DebugTools(nullptr) == nullptr ? "null" : "object");
+     }},
+    // The loaded controller's ControllerObjectPointer, called directly.
+    {"askobject",
+     [](ErrorCluster* e, const TString& a) {
+       auto* ask = EntryPointAs<ControllerObjectPointerFunction>(
+           GetControllerFunctionAddress(e, "ControllerObjectPointer"));
+       if (ask == nullptr) return TString("no entry point");
+       return TString(ask(e, a) == nullptr ? "null" : "object");
+     }},
+    // Whether a module of that name is still mapped into the process.
+    {"module",
+     [](ErrorCluster*, const TString& a) {
+       return TString(GetModuleHandleA(a.CStr()) != nullptr ? "loaded" : "absent");
      }},
     {"ctlfn",
      [](ErrorCluster* e, const TString& a) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace plugin_tests {
@@ -37,6 +39,19 @@ void PluginStation::ControllerList(const std::string& content) {
   station_.Write("controllers.txt", content);
 }
 
+void PluginStation::SetQelDevFileFlags(unsigned long flags) {
+  std::string path = station_ / "qel_dev.dll";
+  std::ifstream in(path, std::ios::binary);
+  std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  // VS_FIXEDFILEINFO starts with its signature; the file flags are its eighth word.
+  const char signature[] = {'\xBD', '\x04', '\xEF', '\xFE'};
+  size_t at = image.find(std::string(signature, 4));
+  ASSERT_NE(std::string::npos, at) << "qel_dev.dll has no version resource";
+  for (int i = 0; i < 4; ++i) image[at + 28 + i] = static_cast<char>((flags >> (8 * i)) & 0xFF);
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(image.data(), image.size());
+}
+
 std::string PluginStation::Run(const std::vector<std::string>& steps) {
   testing_support::ChildResult result =
       testing_support::RunChild(station_ / "plugin_probe.exe", steps, station_.Path());
@@ -56,6 +71,15 @@ std::vector<std::string> FixtureCalls(const std::string& output) {
     if (!line.empty() && line[0] == '[') calls.push_back(line);
   }
   return calls;
+}
+
+std::vector<std::string> LinesContaining(const std::string& output, const std::string& text) {
+  std::vector<std::string> found;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(text) != std::string::npos) found.push_back(line);
+  }
+  return found;
 }
 
 std::string StepResult(const std::string& output, const std::string& step) {

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "PluginStation.h"
 #include "qel_dev.h"
@@ -91,16 +92,24 @@ TEST(FormattedVersionInfo, AppendsEachPluginsLineAndItsOwnTextAsWritten) {
             StepResult(output, "report"));
 }
 
-TEST(FormattedVersionInfo, TheTestControllerShowsItsOptions) {
+class TestControllerReportTest : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(TestControllerReportTest, ShowsTheOptionsItWasLoadedWith) {
   PluginStation station("report-mockctl");
   station.Local("mockctl.dll", "mockctl.dll");
   station.Released("mockctl.dll", "mockctl.dll");
-  std::string output = station.Run({"load:mockctl.dll | port=3 ", "report"});
+  std::string load = std::string("load:") + GetParam().first;
+  std::string output = station.Run({load, "report"});
+  EXPECT_EQ("'' status=0 code=0 source=''", StepResult(output, load));
   EXPECT_EQ("'" + std::string(QelDevLine) +
-                "Library = 'mockctl.dll', Version = '1, 0, 0, 0'\\nController Options = port=3" +
-                Summary + "' status=0 code=0 source=''",
+                "Library = 'mockctl.dll', Version = '1, 0, 0, 0'\\nController Options = " +
+                GetParam().second + Summary + "' status=0 code=0 source=''",
             StepResult(output, "report"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, TestControllerReportTest,
+                         testing::Values(std::make_pair("mockctl.dll | port=3 ", "port=3"),
+                                         std::make_pair("mockctl.dll", "")));
 
 TEST(FormattedVersionInfo, DoesNothingWhenTheClusterHoldsAnError) {
   PluginStation station("report-error");
