@@ -1,0 +1,261 @@
+#include "Commands.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CommandFunctions.h"
+
+namespace station {
+namespace {
+
+const Command kCommands[] = {
+    {"report", "report [--load [ENTRY]]", "the station's version report",
+     "Prints FormattedVersionInfo: qel_dev's version, the loaded plug-ins' versions and\n"
+     "texts, and the configuration. With --load the station's plug-ins are loaded first\n"
+     "as 'load' does (from ENTRY, else from the controller list file) and unloaded after.\n",
+     "--load", 0, 1, RunReport, false},
+    {"config", "config", "where qel_dev.rsc was found and its seven values",
+     "Reads qel_dev.rsc as qel_dev does (beside this program, else beside qel_dev.dll),\n"
+     "shows each value with the outcome of its accessor, and says for each folder or file\n"
+     "it names whether it exists.\n",
+     "", 0, 0, RunConfig, false},
+    {"load", "load [ENTRY]", "the station sequence: controller, device, both started",
+     "Runs the typical station sequence, each step with its outcome and texts:\n"
+     "LoadControllerLibrary with ENTRY (a file name, optionally '|' and options) or, without\n"
+     "ENTRY, the first entry of the controller list file that loads; ID_Device;\n"
+     "VerifyDeviceSpecificDllVersion; LoadDeviceLibrary. qel_dev copies a library found\n"
+     "only in the released folder into the local folder first. Then both plug-ins are\n"
+     "unloaded, the device-specific library first.\n",
+     "", 0, 1, RunLoad, false},
+    {"verify", "verify [ENTRY]", "the three version checks against the released copies",
+     "VerifyCommonDeviceDllVersion for qel_dev.dll; then the controller's check as\n"
+     "LoadControllerLibrary returns it (ENTRY as for 'load') and, after ID_Device,\n"
+     "VerifyDeviceSpecificDllVersion; each with its short message and its long text.\n",
+     "", 0, 1, RunVerify, false},
+    {"update", "update NAME", "copies a released library over its local copy",
+     "UpdateLocalDLL for the library NAME (a library entry; options are ignored): the\n"
+     "released copy replaces the local one, read-only or not.\n",
+     "", 1, 1, RunUpdate, false},
+    {"export", "export TABLE [-o FILE] [--trailer TEXT] [--order LIST]",
+     "writes every combination of a vector table through vecxml",
+     "Reads TABLE, a text file of named vectors, one a line:\n"
+     "    # a comment\n"
+     "    voltage: 3.3, 5, 12\n"
+     "    mode: \"fast, cold\", slow\n"
+     "(a value in double quotes keeps commas and spaces; \"\" inside is a quote), and\n"
+     "writes every combination as vecxml's XML document through its run routine, as a\n"
+     "LabVIEW diagram calls it. -o FILE names the file; without it vecxml makes a\n"
+     "temporary file, whose path is printed. --trailer TEXT ends every combination;\n"
+     "--order LIST (such as 1,0) chooses the vector shown at each position.\n",
+     "-o --trailer --order", 1, 1, RunExport, false},
+    {"lock", "lock [--hold SECONDS]", "takes the station lock as a device call does",
+     "Takes the station lock (\"QEL_DEV Lock\") as a device call would, says how long the\n"
+     "wait took and whether another qel_dev instance held it last, and with --hold keeps\n"
+     "it for SECONDS before giving it back, to watch other processes wait.\n",
+     "--hold", 0, 0, RunLock, false},
+    {"check-plugin", "check-plugin FILE [--options TEXT] [--timeout SECONDS]",
+     "checks a plug-in library before it reaches a station",
+     "Which interface FILE implements (controller or device, from its exports); each\n"
+     "required and optional entry point under its plain name; its version resource; its\n"
+     "imports (Windows DLLs and qel_dev.dll only); then a real cycle in a scratch folder:\n"
+     "load, start with --options, exit, release, in a child process that may take at most\n"
+     "--timeout seconds (default 30). One line per finding, then the verdict.\n",
+     "--options --timeout", 1, 1, RunCheckPlugin, false},
+    {"plugin-cycle", "plugin-cycle FILE [--options TEXT]",
+     "the load-and-start cycle of check-plugin, in the current folder",
+     "Loads FILE, runs its start entry point with --options, its exit entry point, and\n"
+     "releases it, printing the LabVIEW handles live before and after. check-plugin runs\n"
+     "this in a child process with a time-out.\n",
+     "--options", 1, 1, RunPluginCycle, true},
+};
+
+const char kExitCodes[] =
+    "exit codes:\n"
+    "  0   clean\n"
+    "  1   findings: version warnings, or a plug-in that fails its check\n"
+    "  2   an error: from the libraries, or an input that cannot be used\n"
+    "  64  usage: the command line is wrong\n";
+
+void PrintList(std::FILE* to) {
+  std::fputs(
+      "usage: qelstation COMMAND [ARGUMENTS]\n"
+      "\n"
+      "Runs the station's libraries as a LabVIEW diagram would and says what happened.\n"
+      "Run it from the station's folder: qel_dev.rsc is found beside this program or\n"
+      "beside qel_dev.dll.\n"
+      "\n"
+      "commands:\n",
+      to);
+  for (const Command& command : kCommands) {
+    if (!command.hidden) std::fprintf(to, "  %-14s %s\n", command.name, command.summary);
+  }
+  std::fprintf(to, "\n%s\n'qelstation COMMAND --help' shows one command.\n", kExitCodes);
+}
+
+void PrintHelp(const Command& command, std::FILE* to) {
+  std::fprintf(to, "usage: qelstation %s\n\n%s\n%s", command.synopsis, command.help, kExitCodes);
+}
+
+bool Accepts(const Command& command, const std::string& flag) {
+  std::string flags = std::string(" ") + command.flags + " ";
+  return flags.find(" " + flag + " ") != std::string::npos;
+}
+
+// A flag, the field it sets, and whether it takes a value.
+struct Flag {
+  const char* name;
+  bool Options::*boolean;
+  std::string Options::*text;
+  int Options::*seconds;
+};
+
+const Flag kFlags[] = {
+    {"--load", &Options::load, nullptr, nullptr},
+    {"-o", nullptr, &Options::output, nullptr},
+    {"--trailer", nullptr, &Options::trailer, nullptr},
+    {"--order", nullptr, &Options::order, nullptr},
+    {"--options", nullptr, &Options::pluginOptions, nullptr},
+    {"--timeout", nullptr, nullptr, &Options::timeoutSeconds},
+    {"--hold", nullptr, nullptr, &Options::holdSeconds},
+};
+
+const Flag* FindFlag(const std::string& name) {
+  for (const Flag& flag : kFlags) {
+    if (name == flag.name) return &flag;
+  }
+  return nullptr;
+}
+
+// A whole number of seconds up to a day.
+bool ParseSeconds(const std::string& text, int* seconds) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+  if (errno != 0 || value > 86400) return false;
+  *seconds = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+const Command* CommandTable(size_t* count) {
+  *count = sizeof kCommands / sizeof kCommands[0];
+  return kCommands;
+}
+
+const Command* FindCommand(const char* name) {
+  for (const Command& command : kCommands) {
+    if (std::strcmp(command.name, name) == 0) return &command;
+  }
+  return nullptr;
+}
+
+bool ParseArguments(const Command& command, int argc, const char* const* argv,
+                    Options* options, std::string* problem) {
+  options->command = command.name;
+  bool flagsEnded = false;
+  for (int i = 0; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (flagsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+      options->operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      flagsEnded = true;
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
+      options->help = true;
+      continue;
+    }
+    std::string name = argument, value;
+    size_t equals = argument.find('=');
+    bool inlineValue = argument.compare(0, 2, "--") == 0 && equals != std::string::npos;
+    if (inlineValue) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    const Flag* flag = FindFlag(name);
+    if (flag == nullptr || !Accepts(command, name)) {
+      *problem = "'" + std::string(command.name) + "' has no option '" + name + "'";
+      return false;
+    }
+    if (flag->boolean != nullptr) {
+      if (inlineValue) {
+        *problem = "option '" + name + "' takes no value";
+        return false;
+      }
+      options->*(flag->boolean) = true;
+      continue;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= argc) {
+        *problem = "option '" + name + "' needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (flag->text != nullptr) {
+      options->*(flag->text) = value;
+    } else if (!ParseSeconds(value, &(options->*(flag->seconds)))) {
+      *problem = "option '" + name + "' takes whole seconds from 0 to 86400, not '" + value + "'";
+      return false;
+    }
+  }
+  if (options->help) return true;
+  int operands = static_cast<int>(options->operands.size());
+  if (operands < command.minOperands) {
+    *problem = std::string("'") + command.name + "' is missing an argument";
+    return false;
+  }
+  if (operands > command.maxOperands) {
+    *problem = std::string("'") + command.name + "' takes " +
+               (command.maxOperands == 0 ? std::string("no arguments")
+                                         : "at most " + std::to_string(command.maxOperands)) +
+               ", not '" + options->operands[command.maxOperands] + "'";
+    return false;
+  }
+  return true;
+}
+
+ExitStatus RunStation(int argc, const char* const* argv, Console& console) {
+  if (argc < 2) {
+    PrintList(console.Err());
+    return kExitUsage;
+  }
+  std::string first = argv[1];
+  if (first == "--help" || first == "-h" || (first == "help" && argc == 2)) {
+    PrintList(console.Out());
+    return kExitClean;
+  }
+  if (first == "help") {
+    const Command* command = FindCommand(argv[2]);
+    if (command == nullptr || argc > 3) {
+      console.Problem("no command '%s'; 'qelstation --help' lists them", argv[2]);
+      return kExitUsage;
+    }
+    PrintHelp(*command, console.Out());
+    return kExitClean;
+  }
+  const Command* command = FindCommand(first.c_str());
+  if (command == nullptr) {
+    console.Problem("no command '%s'; 'qelstation --help' lists them", first.c_str());
+    return kExitUsage;
+  }
+  Options options;
+  std::string problem;
+  if (!ParseArguments(*command, argc - 2, argv + 2, &options, &problem)) {
+    console.Problem("%s", problem.c_str());
+    std::fprintf(console.Err(), "usage: qelstation %s\n", command->synopsis);
+    return kExitUsage;
+  }
+  if (options.help) {
+    PrintHelp(*command, console.Out());
+    return kExitClean;
+  }
+  return command->run(options, console);
+}
+
+}  // namespace station

@@ -1,0 +1,81 @@
+// ConfigCommand.cpp - config: the station's qel_dev.rsc as qel_dev reads it.
+#include <string>
+
+#include "CommandFunctions.h"
+#include "qel_dev.h"
+
+namespace station {
+namespace {
+
+struct ConfigValue {
+  const char* key;
+  TString (*accessor)(ErrorCluster*);
+  bool folder;  // a folder, to which qel_dev appends file names; else a file
+};
+
+const ConfigValue kValues[] = {
+    {"RELEASED_DLL_PATH", ReleasedDllPath, true},
+    {"FIRMWARE_PATH", FirmwarePath, true},
+    {"PROFILE_PATH", ProfilePath, true},
+    {"CONTROLLER_LIST_FILE", ControllerListFile, false},
+    {"REVISION_CHECK_FILE", RevisionCheckFile, false},
+    {"LOCAL_DLL_PATH", LocalDllPath, true},
+    {"MENU_PATH", MenuPath, true},
+};
+
+// Where qel_dev looks for its configuration, in its order.
+std::string FoundConfiguration(Console& console) {
+  const std::string besideProgram = std::string(LabVIEW_FilePath().CStr()) + "qel_dev.rsc";
+  const std::string besideLibrary =
+      std::string(RemoveFileNameFromPath(CommonDLL_FileName(true)).CStr()) + "qel_dev.rsc";
+  if (DoesFileExists(besideProgram.c_str())) {
+    console.Line("qel_dev.rsc: %s (beside this program)", besideProgram.c_str());
+    return besideProgram;
+  }
+  if (DoesFileExists(besideLibrary.c_str())) {
+    console.Line("qel_dev.rsc: %s (beside qel_dev.dll)", besideLibrary.c_str());
+    return besideLibrary;
+  }
+  if (besideProgram == besideLibrary) {
+    console.Line("qel_dev.rsc: not found as %s", besideProgram.c_str());
+  } else {
+    console.Line("qel_dev.rsc: not found, neither as %s nor as %s", besideProgram.c_str(),
+                 besideLibrary.c_str());
+  }
+  return "";
+}
+
+}  // namespace
+
+ExitStatus RunConfig(const Options&, Console& console) {
+  FoundConfiguration(console);
+  ErrorCluster reading;
+  ReloadCommonDllResourceFile(&reading);
+  console.Outcome("reading qel_dev.rsc", reading);
+  ExitStatus status = StatusOf(reading);
+
+  for (const ConfigValue& value : kValues) {
+    ErrorCluster error;
+    TString text = value.accessor(&error);
+    std::string shown = std::string("'") + text.CStr() + "'";
+    if (error.Status() || error.Code() != 0) {
+      std::string what = std::string(value.key) + " " + shown;
+      console.Outcome(what.c_str(), error);
+      status = Worse(status, StatusOf(error));
+      continue;
+    }
+    std::string where = text.CStr();
+    const char* kind = value.folder ? "folder" : "file";
+    bool exists = DoesFileExists(value.folder ? (where + "*.*").c_str() : where.c_str());
+    console.Line("%-21s %s: %s %s", value.key, shown.c_str(), kind, exists ? "exists" : "missing");
+    if (!exists) status = Worse(status, kExitFindings);
+    if (value.folder && (where.empty() || where.back() != '\\')) {
+      console.Line("%-21s does not end in a backslash, so file names run into its last folder",
+                   value.key);
+      status = Worse(status, kExitFindings);
+    }
+  }
+  return status;
+}
+
+}  // namespace station

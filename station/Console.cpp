@@ -1,0 +1,93 @@
+#include "Console.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "ErrorCluster.h"
+#include "TString.h"
+
+namespace station {
+
+Console::Console(std::FILE* out, std::FILE* err, bool terminal)
+    : out_(out), err_(err), terminal_(terminal) {}
+
+void Console::Line(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(out_, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', out_);
+  std::fflush(out_);
+}
+
+void Console::Problem(const char* format, ...) {
+  std::fputs("qelstation: ", err_);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(err_, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', err_);
+  std::fflush(err_);
+}
+
+// Writes text line by line, every line after the first behind indent; a final line feed
+// adds no empty line.
+void Console::Indented(const char* text, const char* indent) {
+  std::string rest = text;
+  while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.pop_back();
+  size_t start = 0;
+  for (bool first = true;; first = false) {
+    size_t end = rest.find('\n', start);
+    std::string line = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::fprintf(out_, "%s%s\n", first ? "" : indent, line.c_str());
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
+void Console::Outcome(const char* what, const ErrorCluster& error) {
+  if (!error.Status() && error.Code() == 0) {
+    std::fprintf(out_, "%s: no error\n", what);
+  } else {
+    std::fprintf(out_, "%s: %s %ld: ", what, error.Status() ? "error" : "warning", error.Code());
+    Indented(error.Source().CStr(), "    ");
+  }
+  if (error.FatalStatus()) {
+    std::fprintf(out_, "%s: LabVIEW memory manager failed with code %ld\n", what, error.FatalCode());
+  }
+  std::fflush(out_);
+}
+
+void Console::Text(const char* label, const char* text) {
+  if (text == nullptr || *text == '\0') {
+    std::fprintf(out_, "%s: (none)\n", label);
+  } else {
+    std::fprintf(out_, "%s:\n    ", label);
+    Indented(text, "    ");
+  }
+  std::fflush(out_);
+}
+
+void Console::Text(const char* label, const TString& text) { Text(label, text.CStr()); }
+
+void Console::Progress(const char* format, ...) {
+  if (!terminal_) return;
+  std::fputc('\r', err_);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(err_, format, arguments);
+  va_end(arguments);
+  std::fflush(err_);
+  progressShown_ = true;
+}
+
+void Console::EndProgress() {
+  if (!progressShown_) return;
+  std::fputc('\n', err_);
+  std::fflush(err_);
+  progressShown_ = false;
+}
+
+}  // namespace station

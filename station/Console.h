@@ -1,0 +1,49 @@
+// Console.h - where qelstation writes, and how it shows what the libraries answered.
+#pragma once
+
+#include <cstdio>
+
+class ErrorCluster;
+class TString;
+
+namespace station {
+
+// Results go to out, problems with the command itself to err. terminal says whether err
+// is a terminal, the only place progress is shown.
+class Console {
+ public:
+  Console(std::FILE* out, std::FILE* err, bool terminal);
+
+  // One line of output; a line feed is added.
+  void Line(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // One line on err, after "qelstation: ".
+  void Problem(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // "<what>: no error", "<what>: warning <code>: <message>" or "<what>: error <code>:
+  // <message>", and a fatal LabVIEW code when there is one. A message of several
+  // lines continues indented.
+  void Outcome(const char* what, const ErrorCluster& error);
+
+  // A text of the libraries (a long warning, a version report), under "<label>:" and
+  // indented by four spaces; an empty text prints "<label>: (none)".
+  void Text(const char* label, const TString& text);
+  void Text(const char* label, const char* text);
+
+  // Overwrites the progress line on a terminal; does nothing elsewhere.
+  void Progress(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void EndProgress();
+
+  std::FILE* Out() const { return out_; }
+  std::FILE* Err() const { return err_; }
+  bool Terminal() const { return terminal_; }
+
+ private:
+  void Indented(const char* text, const char* indent);
+
+  std::FILE* out_;
+  std::FILE* err_;
+  bool terminal_;
+  bool progressShown_ = false;
+};
+
+}  // namespace station

@@ -1,0 +1,176 @@
+// ExportCommand.cpp - export: a vector table written through vecxml as LabVIEW calls it.
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "CommandFunctions.h"
+#include "LVHost.h"
+#include "PeImage.h"
+#include "VectorTable.h"
+#include "qel_dev.h"
+
+namespace station {
+namespace {
+
+typedef MgErr (*CinRunRoutine)(LV_ErrorCluster* errorIO, LStr** path, LV_stringArray** names,
+                               LV_stringArrayArray** values, LV_int32Array** order, LStr** trailer);
+
+const size_t kRunRoutine = 3;       // CINRun's place in the routine table
+const size_t kRoutineTableAt = 16;  // where the header holds the table's address
+
+// vecxml's run routine, found as LabVIEW finds it: GetLVSBHeader, the "CIN " header, the
+// routine table it points at. Null with *problem set when any of it is missing.
+CinRunRoutine FindRunRoutine(HMODULE module, std::string* problem) {
+  auto header = reinterpret_cast<void* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(module, "GetLVSBHeader")));
+  if (header == nullptr) {
+    *problem = "vecxml.dll does not export GetLVSBHeader";
+    return nullptr;
+  }
+  const unsigned char* bytes = static_cast<const unsigned char*>(header());
+  if (bytes == nullptr || std::memcmp(bytes + 8, "CIN ", 4) != 0) {
+    *problem = "vecxml.dll's header is no code-interface header";
+    return nullptr;
+  }
+  void* const* routines = nullptr;
+  std::memcpy(&routines, bytes + kRoutineTableAt, sizeof routines);
+  return routines == nullptr ? nullptr : reinterpret_cast<CinRunRoutine>(routines[kRunRoutine]);
+}
+
+// The temporary files that vecxml names ("HWT" and a number).
+std::set<std::string> TemporaryXmlFiles() {
+  std::set<std::string> names;
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((std::string(folder) + "HWT*.tmp").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.insert(std::string(folder) + entry.cFileName);
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return names;
+}
+
+unsigned long long FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Shows how far the document has grown while vecxml writes it; on a terminal only, and
+// only once an export has taken more than half a second.
+class ProgressWatch {
+ public:
+  ProgressWatch(Console& console, const std::string& path, unsigned long long expected)
+      : console_(console) {
+    if (!console.Terminal() || expected == 0) return;
+    std::set<std::string> before = path.empty() ? TemporaryXmlFiles() : std::set<std::string>();
+    thread_ = std::thread([this, path, expected, before] {
+      std::string file = path;
+      for (int ticks = 0; !done_; ++ticks) {
+        ::Sleep(100);
+        if (file.empty()) {
+          for (const std::string& name : TemporaryXmlFiles()) {
+            if (before.count(name) == 0) file = name;
+          }
+        }
+        if (ticks < 5 || file.empty()) continue;
+        unsigned long long size = FileSize(file);
+        console_.Progress("writing the XML file: %3u%%", static_cast<unsigned>(100.0 * size / expected));
+      }
+    });
+  }
+  ~ProgressWatch() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    console_.EndProgress();
+  }
+  ProgressWatch(const ProgressWatch&) = delete;
+  ProgressWatch& operator=(const ProgressWatch&) = delete;
+
+ private:
+  Console& console_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+ExitStatus RunExport(const Options& options, Console& console) {
+  const std::string tablePath = options.operands[0];
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(tablePath, &bytes)) {
+    console.Problem("cannot read the table '%s'", tablePath.c_str());
+    return kExitError;
+  }
+  VectorTable table;
+  TableProblem problem;
+  if (!ParseVectorTable(std::string(bytes.begin(), bytes.end()), &table, &problem)) {
+    if (problem.line > 0) {
+      console.Problem("%s:%d: %s", tablePath.c_str(), problem.line, problem.message.c_str());
+    } else {
+      console.Problem("%s: %s", tablePath.c_str(), problem.message.c_str());
+    }
+    return kExitError;
+  }
+  std::vector<int32_t> order;
+  std::string orderProblem;
+  if (!ParseOrder(options.order, table.names.size(), &order, &orderProblem)) {
+    console.Problem("%s", orderProblem.c_str());
+    return kExitUsage;
+  }
+
+  HMODULE vecxml = LoadLibraryA("vecxml.dll");
+  if (vecxml == nullptr) {
+    console.Problem("cannot load vecxml.dll beside this program (Windows error %lu)", GetLastError());
+    return kExitError;
+  }
+  std::string moduleProblem;
+  CinRunRoutine run = FindRunRoutine(vecxml, &moduleProblem);
+  if (run == nullptr) {
+    console.Problem("%s", moduleProblem.c_str());
+    FreeLibrary(vecxml);
+    return kExitError;
+  }
+
+  console.Line("table: %s, %u vectors, %u combinations", tablePath.c_str(),
+               static_cast<unsigned>(table.names.size()),
+               CombinationCount(table));
+  LV_ErrorCluster errorIO = lvhost::NewCluster(false, 0, "");
+  LStr** path = lvhost::NewString(options.output);
+  LV_stringArray** names = lvhost::NewStringArray(table.names);
+  LV_stringArrayArray** values = lvhost::NewStringTable(table.values);
+  LV_int32Array** orderHandle = lvhost::NewArray<LV_int32Array, long>(
+      LVTypeInt32, std::vector<long>(order.begin(), order.end()));
+  LStr** trailer = lvhost::NewString(options.trailer);
+  MgErr result;
+  {
+    // Text mode writes each line end as CR LF.
+    ProgressWatch progress(console, options.output, DocumentSize(table, order, options.trailer, 2));
+    result = run(&errorIO, path, names, values, orderHandle, trailer);
+  }
+  ErrorCluster outcome(&errorIO);
+  console.Outcome("CINRun", outcome);
+  if (result != 0) console.Line("CINRun returned LabVIEW code %ld", static_cast<long>(result));
+  if (!outcome.Status() && result == 0) {
+    char full[MAX_PATH] = "";
+    const std::string written = lvhost::ReadString(path);
+    DWORD length = GetFullPathNameA(written.c_str(), MAX_PATH, full, nullptr);
+    console.Line("XML file: %s", length > 0 && length < MAX_PATH ? full : written.c_str());
+  }
+
+  lvhost::FreeCluster(errorIO);
+  lvhost::Free(path);
+  lvhost::Free(names, 1);
+  lvhost::Free(values, 2);
+  lvhost::Free(orderHandle);
+  lvhost::Free(trailer);
+  FreeLibrary(vecxml);
+  return result != 0 ? kExitError : StatusOf(outcome);
+}
+
+}  // namespace station

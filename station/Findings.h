@@ -1,0 +1,40 @@
+// Findings.h - check-plugin's findings, one line each, and the verdict they add up to.
+#pragma once
+
+#include <string>
+
+#include "Console.h"
+#include "ExitStatus.h"
+
+namespace station {
+
+// Lines read "  ok    ...", "  note  ...", "  WARN  ..." or "  FAIL  ..."; a line from a
+// child process in that form counts as if it were found here.
+class Findings {
+ public:
+  explicit Findings(Console& console) : console_(console) {}
+
+  void Ok(const std::string& text) { Say("ok  ", text); }
+  void Note(const std::string& text) { Say("note", text); }
+  void Warn(const std::string& text);
+  void Fail(const std::string& text);
+
+  // Prints a line of a child's findings as it stands, counting its WARN and FAIL.
+  void Relay(const std::string& line);
+
+  int Failures() const { return failures_; }
+  // "verdict: ..." and the exit status: findings for any warning or failure.
+  ExitStatus Verdict();
+
+ private:
+  void Say(const char* tag, const std::string& text);
+
+  Console& console_;
+  int failures_ = 0;
+  int warnings_ = 0;
+};
+
+// A message of the libraries on one line: line breaks become spaces, ends trimmed.
+std::string OneLine(const std::string& text);
+
+}  // namespace station

@@ -1,0 +1,57 @@
+// LibraryCommands.cpp - load, verify, report and update: the plug-in libraries as the
+// station's diagrams use them.
+#include "CommandFunctions.h"
+#include "StationSequence.h"
+#include "qel_dev.h"
+
+namespace station {
+namespace {
+
+std::string EntryOf(const Options& options) { return options.operands.empty() ? "" : options.operands[0]; }
+
+}  // namespace
+
+ExitStatus RunLoad(const Options& options, Console& console) {
+  ExitStatus status = RunStationSequence(EntryOf(options), SequenceEnd::kLoadDevice, console);
+  UnloadPlugins(console);
+  return status;
+}
+
+ExitStatus RunVerify(const Options& options, Console& console) {
+  ErrorCluster common;
+  TString text = VerifyCommonDeviceDllVersion(&common);
+  console.Outcome("VerifyCommonDeviceDllVersion", common);
+  console.Text("  version check", text);
+  ExitStatus status = Worse(StatusOf(common), RunStationSequence(EntryOf(options), SequenceEnd::kVerifyDevice, console));
+  UnloadPlugins(console);
+  return status;
+}
+
+ExitStatus RunReport(const Options& options, Console& console) {
+  if (!options.load && !options.operands.empty()) {
+    console.Problem("an ENTRY goes with --load");
+    return kExitUsage;
+  }
+  ExitStatus status = kExitClean;
+  if (options.load) status = RunStationSequence(EntryOf(options), SequenceEnd::kLoadDevice, console);
+  ErrorCluster error;
+  TString report = FormattedVersionInfo(&error);
+  console.Text("version report", report);
+  if (options.load) UnloadPlugins(console);
+  return status;
+}
+
+ExitStatus RunUpdate(const Options& options, Console& console) {
+  ErrorCluster error;
+  UpdateLocalDLL(&error, options.operands[0].c_str());
+  console.Outcome(("UpdateLocalDLL('" + options.operands[0] + "')").c_str(), error);
+  if (!error.Status()) {
+    const std::string entry = options.operands[0];
+    TString file = RemovePathFromFileName(entry.substr(0, entry.find('|')).c_str());
+    file.Trim();
+    console.Line("  local copy: %s%s", LocalDllPath(nullptr).CStr(), file.CStr());
+  }
+  return StatusOf(error);
+}
+
+}  // namespace station

@@ -1,0 +1,59 @@
+// LockCommand.cpp - lock: the station lock as a device call takes it.
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "CommandFunctions.h"
+#include "qel_dev.h"
+
+namespace station {
+namespace {
+
+// The owner stamp that the last holder left in the shared block, read through a view of
+// our own. It is read without the lock: a hint of who held it, not a fact to act on.
+uint32_t OwnerStampNow() {
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, "QEL_DEV Mem");
+  if (mapping == nullptr) return 0;
+  uint32_t stamp = 0;
+  if (void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) {
+    stamp = *static_cast<volatile uint32_t*>(view);
+    UnmapViewOfFile(view);
+  }
+  CloseHandle(mapping);
+  return stamp;
+}
+
+}  // namespace
+
+ExitStatus RunLock(const Options& options, Console& console) {
+  const uint32_t before = OwnerStampNow();
+  ErrorCluster error;
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  ResourceLock lock(&error, true);
+  QueryPerformanceCounter(&end);
+  const double waitedMs = 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart;
+
+  console.Outcome("taking the station lock", error);
+  console.Line("waited %.1f ms", waitedMs);
+  if (error.Status()) return StatusOf(error);
+
+  const uint32_t after = OwnerStampNow();
+  if (before == 0) {
+    console.Line("last holder: none, no qel_dev instance had taken the lock yet");
+  } else if (before != after) {
+    console.Line("last holder: another qel_dev instance");
+  } else {
+    console.Line("last holder: this qel_dev instance");
+  }
+  if (options.holdSeconds > 0) {
+    console.Line("holding the lock for %d s", options.holdSeconds);
+    ::Sleep(static_cast<DWORD>(options.holdSeconds) * 1000);
+  }
+  lock.UnLock();
+  console.Line("lock released");
+  return StatusOf(error);
+}
+
+}  // namespace station

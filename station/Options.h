@@ -1,0 +1,43 @@
+// Options.h - what the command line of qelstation asks for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace station {
+
+// Filled by ParseCommandLine; each command reads only the fields its help names.
+struct Options {
+  // The command's name as the table spells it ("load", "check-plugin", ...).
+  std::string command;
+
+  // The command's operands, in order: ENTRY, NAME, FILE or TABLE.
+  std::vector<std::string> operands;
+
+  // --help: print the command's help instead of running it.
+  bool help = false;
+
+  // report --load: load the station's plug-ins before the report.
+  bool load = false;
+
+  // export -o FILE: where the XML goes; empty: a new temporary file, whose path is printed.
+  std::string output;
+
+  // export --trailer TEXT: written at the end of every combination.
+  std::string trailer;
+
+  // export --order LIST: comma-separated vector indexes, one per output position;
+  // empty: the table's own order.
+  std::string order;
+
+  // check-plugin --options TEXT: the options handed to the plug-in's start entry point.
+  std::string pluginOptions;
+
+  // check-plugin --timeout SECONDS: how long the load-and-start cycle may take.
+  int timeoutSeconds = 30;
+
+  // lock --hold SECONDS: how long to keep the lock after taking it.
+  int holdSeconds = 0;
+};
+
+}  // namespace station

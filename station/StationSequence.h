@@ -1,0 +1,26 @@
+// StationSequence.h - the typical station sequence, step by step, as a diagram runs it.
+#pragma once
+
+#include <string>
+
+#include "Console.h"
+#include "ExitStatus.h"
+
+namespace station {
+
+enum class SequenceEnd {
+  kVerifyDevice,  // the controller loaded, the device identified and its copies compared
+  kLoadDevice,    // and the device-specific library loaded and started
+};
+
+// LoadControllerLibrary with entry (empty: the controller list file), ID_Device,
+// VerifyDeviceSpecificDllVersion and, up to kLoadDevice, LoadDeviceLibrary; each step
+// with its own cluster, its outcome and its texts. Stops at the first error. Reports the
+// libraries that qel_dev copied into the local folder on the way.
+ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, Console& console);
+
+// Unloads the device-specific library, then the controller library, each with its exit
+// entry point, and says so.
+void UnloadPlugins(Console& console);
+
+}  // namespace station

@@ -1,0 +1,142 @@
+// The command line of qelstation, in-process: flags and operands into Options, and what
+// help and usage mistakes print and return.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+
+using station::Command;
+using station::Console;
+using station::FindCommand;
+using station::Options;
+using station::ParseArguments;
+
+namespace {
+
+bool Parse(const char* command, std::vector<const char*> arguments, Options* options, std::string* problem) {
+  const Command* found = FindCommand(command);
+  EXPECT_NE(found, nullptr) << command;
+  return found != nullptr &&
+         ParseArguments(*found, static_cast<int>(arguments.size()), arguments.data(), options, problem);
+}
+
+TEST(CommandLine, FlagsTakeTheirValueFromTheNextArgumentOrAfterAnEqualsSign) {
+  Options options;
+  std::string problem;
+  ASSERT_TRUE(Parse("check-plugin", {"--timeout=5", "--options", "port=3|x", "p.dll"}, &options, &problem))
+      << problem;
+  EXPECT_EQ(options.command, "check-plugin");
+  EXPECT_EQ(options.timeoutSeconds, 5);
+  EXPECT_EQ(options.pluginOptions, "port=3|x");
+  EXPECT_EQ(options.operands, std::vector<std::string>{"p.dll"});
+}
+
+TEST(CommandLine, DoubleDashEndsTheFlags) {
+  Options options;
+  std::string problem;
+  ASSERT_TRUE(Parse("check-plugin", {"--", "--odd name.dll"}, &options, &problem)) << problem;
+  EXPECT_EQ(options.operands, std::vector<std::string>{"--odd name.dll"});
+}
+
+TEST(CommandLine, HelpNeedsNoOperands) {
+  Options options;
+  std::string problem;
+  ASSERT_TRUE(Parse("check-plugin", {"--help"}, &options, &problem)) << problem;
+  EXPECT_TRUE(options.help);
+}
+
+TEST(CommandLine, MistakesAreNamed) {
+  struct Case {
+    const char* command;
+    std::vector<const char*> arguments;
+    const char* problem;
+  } cases[] = {
+      {"config", {"extra"}, "'config' takes no arguments, not 'extra'"},
+      {"config", {"--hold", "1"}, "'config' has no option '--hold'"},
+      {"lock", {"--hold"}, "option '--hold' needs a value"},
+      {"lock", {"--hold", "-1"}, "option '--hold' takes whole seconds from 0 to 86400, not '-1'"},
+      {"lock", {"--hold=86401"}, "option '--hold' takes whole seconds from 0 to 86400, not '86401'"},
+      {"lock", {"--unknown"}, "'lock' has no option '--unknown'"},
+      {"check-plugin", {}, "'check-plugin' is missing an argument"},
+      {"check-plugin", {"a.dll", "b.dll"}, "'check-plugin' takes at most 1, not 'b.dll'"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string problem;
+    EXPECT_FALSE(Parse(c.command, c.arguments, &options, &problem)) << c.problem;
+    EXPECT_EQ(problem, c.problem);
+  }
+}
+
+// Runs the tool in-process with its output in temporary files.
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+std::string ReadBack(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
+
+ToolRun RunTool(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "qelstation");
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Console console(out, err, false);
+  int status = station::RunStation(static_cast<int>(arguments.size()), arguments.data(), console);
+  return {status, ReadBack(out), ReadBack(err)};
+}
+
+TEST(CommandLine, HelpListsEveryCommandButTheInternalOneAndTheExitCodes) {
+  ToolRun run = RunTool({"--help"});
+  EXPECT_EQ(run.status, 0);
+  size_t count = 0;
+  const Command* table = station::CommandTable(&count);
+  for (size_t i = 0; i < count; ++i) {
+    bool listed = run.out.find(std::string("\n  ") + table[i].name + " ") != std::string::npos;
+    EXPECT_EQ(listed, !table[i].hidden) << table[i].name;
+  }
+  for (const char* code : {"  0   clean", "  1   findings", "  2   an error", "  64  usage"}) {
+    EXPECT_NE(run.out.find(code), std::string::npos) << code;
+  }
+  EXPECT_EQ(RunTool({"help"}).out, run.out);
+}
+
+TEST(CommandLine, CommandHelpShowsItsUsageAndExitCodes) {
+  for (auto arguments : {std::vector<const char*>{"lock", "--help"}, std::vector<const char*>{"help", "lock"}}) {
+    ToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: qelstation lock [--hold SECONDS]\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("  64  usage"), std::string::npos);
+  }
+}
+
+TEST(CommandLine, UsageMistakesExit64WithTheUsageOnStandardError) {
+  ToolRun none = RunTool({});
+  EXPECT_EQ(none.status, 64);
+  EXPECT_NE(none.err.find("commands:"), std::string::npos);
+  EXPECT_EQ(none.out, "");
+
+  ToolRun unknown = RunTool({"frobnicate"});
+  EXPECT_EQ(unknown.status, 64);
+  EXPECT_EQ(unknown.err, "qelstation: no command 'frobnicate'; 'qelstation --help' lists them\n");
+
+  ToolRun unknownHelp = RunTool({"help", "frobnicate"});
+  EXPECT_EQ(unknownHelp.status, 64);
+
+  ToolRun bad = RunTool({"lock", "--hold", "soon"});
+  EXPECT_EQ(bad.status, 64);
+  EXPECT_EQ(bad.err,
+            "qelstation: option '--hold' takes whole seconds from 0 to 86400, not 'soon'\n"
+            "usage: qelstation lock [--hold SECONDS]\n");
+  EXPECT_EQ(bad.out, "");
+}
+
+}  // namespace
