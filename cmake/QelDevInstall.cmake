@@ -1,12 +1,14 @@
 # The SDK that `cmake --install` lays out: the headers, qel_dev's DLL and import library,
 # the substitute host's static libraries, a CMake package (find_package(qel_dev)) with,
 # beside it, the cross toolchain file that a plug-in project builds with, and the test
-# controller and device libraries for trying a station without hardware.
+# controller and device libraries and the station tool for trying a station without
+# hardware.
 include(CMakePackageConfigHelpers)
 
 set(QEL_DEV_PACKAGE_DIR lib/cmake/qel_dev)
 
-install(TARGETS qel_dev lvhost lvimport EXPORT qel_devTargets
+# The station tool goes into the package too: qel_dev_add_plugin checks plug-ins with it.
+install(TARGETS qel_dev lvhost lvimport qelstation EXPORT qel_devTargets
   RUNTIME DESTINATION bin
   LIBRARY DESTINATION lib
   ARCHIVE DESTINATION lib)
@@ -27,6 +29,7 @@ install(FILES
   cmake/QelDevResourceFile.cmake
   cmake/QelDevVersionResource.cmake
   cmake/QelDevPlugin.cmake
+  cmake/QelDevCheckPlugin.cmake
   cmake/mingw32-toolchain.cmake
   DESTINATION ${QEL_DEV_PACKAGE_DIR})
 

@@ -18,9 +18,10 @@
 #
 # When the package holds the station tool (qel_dev::qelstation) and QEL_DEV_CHECK_PLUGINS
 # is on (the default), each build of the library ends with `qelstation check-plugin` on
-# it, and a failed check fails the build. Cross-compiled, the tool runs under
-# CMAKE_CROSSCOMPILING_EMULATOR, or under wine when that is unset; without either the
-# check is left out. NO_CHECK leaves it out for this library.
+# it, and a check that does not pass fails the build (a pass with warnings does not).
+# Cross-compiled, the tool runs under CMAKE_CROSSCOMPILING_EMULATOR, or under wine when
+# that is unset; without either the check is left out. NO_CHECK leaves it out for this
+# library.
 #
 # Example:
 #   qel_dev_add_plugin(my_controller CONTROLLER SOURCES MyController.cpp VERSION 1.2.0.0
@@ -28,6 +29,7 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/QelDevVersionResource.cmake)
 
+set(_QEL_DEV_PLUGIN_DIR "${CMAKE_CURRENT_LIST_DIR}")
 option(QEL_DEV_CHECK_PLUGINS "Run qelstation check-plugin on every plug-in after it is built" ON)
 
 # The command that runs the station tool on this machine, or "" when it cannot run here.
@@ -113,7 +115,8 @@ ${references}}  // namespace
     _qel_dev_station_tool_command(station_tool)
     if(station_tool)
       add_custom_command(TARGET ${name} POST_BUILD
-        COMMAND ${station_tool} check-plugin "$<TARGET_FILE:${name}>"
+        COMMAND ${CMAKE_COMMAND} "-DSTATION_TOOL=${station_tool}" "-DPLUGIN=$<TARGET_FILE:${name}>"
+                -P "${_QEL_DEV_PLUGIN_DIR}/QelDevCheckPlugin.cmake"
         COMMENT "Checking ${name} with qelstation check-plugin"
         VERBATIM)
     endif()
