@@ -12,20 +12,12 @@ if [ $# -ne 6 ]; then
 fi
 build="$1" scratch="$2" mistakes="$3" source_root="$4" generator="$5" wine_run="$6"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
+source "$(dirname "${BASH_SOURCE[0]}")/sdk-project.sh"
 rm -rf "$scratch"
-source "$(dirname "${BASH_SOURCE[0]}")/unpack-sdk.sh"
 unpack_sdk "$build" "$scratch" "$source_root"
 
 work="$scratch/mistakes"
-cmake -S "$mistakes" -B "$work" -G "$generator" \
-  -DCMAKE_TOOLCHAIN_FILE="$sdk/lib/cmake/qel_dev/mingw32-toolchain.cmake" \
-  -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run" >/dev/null ||
-  fail "configuring the mistakes against $sdk"
+configure_against_sdk "$mistakes" "$work" "$generator" "$wine_run"
 cmake --build "$work" --target none >"$scratch/none.log" 2>&1 ||
   { cat "$scratch/none.log"; fail "the plug-in without a mistake does not build"; }
 

@@ -19,28 +19,17 @@ build="$1" scratch="$2" consumer="$3" source_root="$4" generator="$5" wine_run="
 objdump="$7" nm="$8"
 cxxfilt="${objdump%objdump}c++filt"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
+source "$(dirname "${BASH_SOURCE[0]}")/sdk-project.sh"
 rm -rf "$scratch"
-source "$(dirname "${BASH_SOURCE[0]}")/unpack-sdk.sh"
 unpack_sdk "$build" "$scratch" "$source_root"
 for file in qel_dev.dll qelstation.exe mockctl.dll mockdev.dll; do
   [ -f "$sdk/bin/$file" ] || fail "the SDK has no bin/$file"
 done
 
-# The author's project, copied out of the repository; the SDK's toolchain file makes the
-# SDK a search root of its own, so CMAKE_PREFIX_PATH reaches it. With an emulator to run
-# the station tool, qel_dev_add_plugin checks each plug-in after building it.
+# The author's project, copied out of the repository.
 source="$scratch/source" work="$scratch/consumer"
 cp -R "$consumer" "$source"
-cmake -S "$source" -B "$work" -G "$generator" \
-  -DCMAKE_TOOLCHAIN_FILE="$sdk/lib/cmake/qel_dev/mingw32-toolchain.cmake" \
-  -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo ||
-  fail "configuring the consumer against $sdk"
+configure_against_sdk "$source" "$work" "$generator" "$wine_run"
 build_log="$scratch/build.log"
 cmake --build "$work" >"$build_log" 2>&1 || { cat "$build_log"; fail "building the consumer"; }
 # Nothing the build reads may come from the repository (binary files are skipped: the
