@@ -1,6 +1,5 @@
 #include "Console.h"
 
-#include <cstdarg>
 #include <cstring>
 #include <string>
 
@@ -12,23 +11,25 @@ namespace station {
 Console::Console(std::FILE* out, std::FILE* err, bool terminal)
     : out_(out), err_(err), terminal_(terminal) {}
 
+void Console::WriteLine(std::FILE* to, const char* prefix, const char* format, va_list arguments) {
+  std::fputs(prefix, to);
+  std::vfprintf(to, format, arguments);
+  std::fputc('\n', to);
+  std::fflush(to);
+}
+
 void Console::Line(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  std::vfprintf(out_, format, arguments);
+  WriteLine(out_, "", format, arguments);
   va_end(arguments);
-  std::fputc('\n', out_);
-  std::fflush(out_);
 }
 
 void Console::Problem(const char* format, ...) {
-  std::fputs("qelstation: ", err_);
   va_list arguments;
   va_start(arguments, format);
-  std::vfprintf(err_, format, arguments);
+  WriteLine(err_, "qelstation: ", format, arguments);
   va_end(arguments);
-  std::fputc('\n', err_);
-  std::fflush(err_);
 }
 
 // Writes text line by line, every line after the first behind indent; a final line feed

@@ -1,6 +1,7 @@
 // Console.h - where qelstation writes, and how it shows what the libraries answered.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 
 class ErrorCluster;
@@ -39,6 +40,7 @@ class Console {
 
  private:
   void Indented(const char* text, const char* indent);
+  void WriteLine(std::FILE* to, const char* prefix, const char* format, va_list arguments);
 
   std::FILE* out_;
   std::FILE* err_;

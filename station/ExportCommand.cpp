@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CommandFunctions.h"
+#include "FolderListing.h"
 #include "LVHost.h"
 #include "PeImage.h"
 #include "VectorTable.h"
@@ -40,19 +41,13 @@ CinRunRoutine FindRunRoutine(HMODULE module, std::string* problem) {
   return routines == nullptr ? nullptr : reinterpret_cast<CinRunRoutine>(routines[kRunRoutine]);
 }
 
-// The temporary files that vecxml names ("HWT" and a number).
+// The temporary files that vecxml names ("HWT" and a number), with their folder.
 std::set<std::string> TemporaryXmlFiles() {
-  std::set<std::string> names;
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((std::string(folder) + "HWT*.tmp").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    names.insert(std::string(folder) + entry.cFileName);
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return names;
+  std::set<std::string> paths;
+  for (const std::string& name : FilesMatching(std::string(folder) + "HWT*.tmp")) paths.insert(folder + name);
+  return paths;
 }
 
 unsigned long long FileSize(const std::string& path) {

@@ -12,17 +12,20 @@ std::string EntryOf(const Options& options) { return options.operands.empty() ? 
 }  // namespace
 
 ExitStatus RunLoad(const Options& options, Console& console) {
-  ExitStatus status = RunStationSequence(EntryOf(options), SequenceEnd::kLoadDevice, console);
+  ExitStatus status = ShowConfigurationProblem(console);
+  status = Worse(status, RunStationSequence(EntryOf(options), SequenceEnd::kLoadDevice, console));
   UnloadPlugins(console);
   return status;
 }
 
 ExitStatus RunVerify(const Options& options, Console& console) {
+  ExitStatus status = ShowConfigurationProblem(console);
   ErrorCluster common;
   TString text = VerifyCommonDeviceDllVersion(&common);
   console.Outcome("VerifyCommonDeviceDllVersion", common);
   console.Text("  version check", text);
-  ExitStatus status = Worse(StatusOf(common), RunStationSequence(EntryOf(options), SequenceEnd::kVerifyDevice, console));
+  status = Worse(status, StatusOf(common));
+  status = Worse(status, RunStationSequence(EntryOf(options), SequenceEnd::kVerifyDevice, console));
   UnloadPlugins(console);
   return status;
 }
@@ -32,8 +35,8 @@ ExitStatus RunReport(const Options& options, Console& console) {
     console.Problem("an ENTRY goes with --load");
     return kExitUsage;
   }
-  ExitStatus status = kExitClean;
-  if (options.load) status = RunStationSequence(EntryOf(options), SequenceEnd::kLoadDevice, console);
+  ExitStatus status = ShowConfigurationProblem(console);
+  if (options.load) status = Worse(status, RunStationSequence(EntryOf(options), SequenceEnd::kLoadDevice, console));
   ErrorCluster error;
   TString report = FormattedVersionInfo(&error);
   console.Text("version report", report);
@@ -42,6 +45,7 @@ ExitStatus RunReport(const Options& options, Console& console) {
 }
 
 ExitStatus RunUpdate(const Options& options, Console& console) {
+  const ExitStatus configuration = ShowConfigurationProblem(console);
   ErrorCluster error;
   UpdateLocalDLL(&error, options.operands[0].c_str());
   console.Outcome(("UpdateLocalDLL('" + options.operands[0] + "')").c_str(), error);
@@ -51,7 +55,7 @@ ExitStatus RunUpdate(const Options& options, Console& console) {
     file.Trim();
     console.Line("  local copy: %s%s", LocalDllPath(nullptr).CStr(), file.CStr());
   }
-  return StatusOf(error);
+  return Worse(configuration, StatusOf(error));
 }
 
 }  // namespace station

@@ -19,7 +19,7 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
   std::printf("  FAIL  cycle: the plug-in crashed (exception 0x%08lX at address %p)\n",
               exception->ExceptionRecord->ExceptionCode, exception->ExceptionRecord->ExceptionAddress);
   std::fflush(stdout);
-  ExitProcess(3);
+  ExitProcess(kCycleCrashedExit);
   return EXCEPTION_EXECUTE_HANDLER;
 }
 

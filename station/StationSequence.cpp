@@ -1,26 +1,15 @@
 #include "StationSequence.h"
 
-#include <windows.h>
-
 #include <set>
 
+#include "FolderListing.h"
 #include "qel_dev.h"
 
 namespace station {
 namespace {
 
 // The libraries in the local folder now.
-std::set<std::string> LocalLibraries() {
-  std::set<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((std::string(LocalDllPath(nullptr).CStr()) + "*.dll").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    names.insert(entry.cFileName);
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return names;
-}
+std::set<std::string> LocalLibraries() { return FilesMatching(std::string(LocalDllPath(nullptr).CStr()) + "*.dll"); }
 
 // What qel_dev copied from the released folder since before.
 void SayCopies(const std::set<std::string>& before, Console& console) {
@@ -74,6 +63,13 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, Console
   if (!Step(call.c_str(), starting, "  LibraryInitilize wrote", text, &status, console)) return status;
   console.Line("  device library: %s", DeviceDLL_FileName(true).CStr());
   return status;
+}
+
+ExitStatus ShowConfigurationProblem(Console& console) {
+  ErrorCluster reading;
+  ReloadCommonDllResourceFile(&reading);
+  if (reading.Status()) console.Outcome("reading qel_dev.rsc", reading);
+  return StatusOf(reading);
 }
 
 void UnloadPlugins(Console& console) {

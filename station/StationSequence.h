@@ -19,6 +19,10 @@ enum class SequenceEnd {
 // libraries that qel_dev copied into the local folder on the way.
 ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, Console& console);
 
+// Reads qel_dev.rsc again and shows what went wrong, if anything: the libraries read it
+// on first use and drop that read's errors, leaving only their consequences to be seen.
+ExitStatus ShowConfigurationProblem(Console& console);
+
 // Unloads the device-specific library, then the controller library, each with its exit
 // entry point, and says so.
 void UnloadPlugins(Console& console);

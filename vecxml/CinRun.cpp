@@ -73,8 +73,8 @@ void WriteDocumentFile(ErrorCluster* error, const TString& path, const VectorTab
     return;
   }
   FileSink sink(file);
-  WriteVectorDocument(table, sink);
-  if (std::ferror(file)) error->SetError(kXmlFileError, "Error Writing XML Temp file");
+  bool written = WriteVectorTable(table, sink);
+  if (!written || std::ferror(file)) error->SetError(kXmlFileError, "Error Writing XML Temp file");
   if (std::fclose(file) != 0) error->SetError(kXmlFileError, "Error Closing XML Temp file");
 }
 

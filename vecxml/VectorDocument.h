@@ -22,5 +22,5 @@
 // at the end of the combination it was in.
 constexpr size_t kDocumentBufferSize = size_t(1) << 20;
 
-bool WriteVectorDocument(const VectorTable& table, ByteSink& sink,
+bool WriteVectorTable(const VectorTable& table, ByteSink& sink,
                          size_t bufferSize = kDocumentBufferSize);

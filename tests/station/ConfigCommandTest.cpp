@@ -4,17 +4,10 @@
 #include "ToolStation.h"
 
 using testing_support::ChildResult;
-using testing_support::Lines;
+using testing_support::HasLine;
 using testing_support::ToolStation;
 
 namespace {
-
-bool HasLine(const ChildResult& result, const std::string& line) {
-  for (const std::string& each : Lines(result.output)) {
-    if (each == line) return true;
-  }
-  return false;
-}
 
 // The folders and files that the relative fixture names.
 void Furnish(ToolStation& station) {
@@ -24,7 +17,7 @@ void Furnish(ToolStation& station) {
 }
 
 TEST(ConfigCommand, ShowsEveryValueAndThatWhatItNamesExists) {
-  ToolStation station("config-normal", "station-fixtures\\relative");
+  ToolStation station("config-normal", testing_support::kRelativeConfiguration);
   Furnish(station);
   ChildResult result = station.Run({"config"});
   ASSERT_TRUE(result.finished);
@@ -32,7 +25,7 @@ TEST(ConfigCommand, ShowsEveryValueAndThatWhatItNamesExists) {
   EXPECT_TRUE(HasLine(result, "qel_dev.rsc: " + (station / "qel_dev.rsc") + " (beside this program)"))
       << result.output;
   EXPECT_TRUE(HasLine(result, "reading qel_dev.rsc: no error")) << result.output;
-  const std::string lines[] = {
+  const std::vector<std::string> lines = {
       "RELEASED_DLL_PATH     'Released\\': folder exists",
       "FIRMWARE_PATH         'Firmware\\': folder exists",
       "PROFILE_PATH          'Profiles\\': folder exists",
@@ -43,11 +36,11 @@ TEST(ConfigCommand, ShowsEveryValueAndThatWhatItNamesExists) {
       // Without MENU_PATH: the revision check file's folder.
       "MENU_PATH             'Menu\\': folder exists",
   };
-  for (const std::string& line : lines) EXPECT_TRUE(HasLine(result, line)) << line << "\n" << result.output;
+  testing_support::ExpectLines(result, lines);
 }
 
 TEST(ConfigCommand, AMissingFolderOrFileIsAFinding) {
-  ToolStation station("config-missing-folder", "station-fixtures\\relative");
+  ToolStation station("config-missing-folder", testing_support::kRelativeConfiguration);
   Furnish(station);
   RemoveDirectoryA((station / "Profiles").c_str());
   DeleteFileA((station / "controllers.txt").c_str());

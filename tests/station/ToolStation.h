@@ -2,6 +2,7 @@
 // station engineer does: from the station's folder, in a fresh process.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -14,7 +15,7 @@ namespace testing_support {
 class ToolStation {
  public:
   // configuration: a folder under the bin folder holding a qel_dev.rsc to copy in
-  // ("station-fixtures\\relative"), or "" for a station without one.
+  // ("plugin-fixtures\\station"), or "" for a station without one.
   ToolStation(const std::string& name, const std::string& configuration) : folder_(name) {
     folder_.AddProgram("qelstation.exe");
     if (!configuration.empty()) folder_.Copy(BinDirectory() + configuration + "\\qel_dev.rsc");
@@ -36,6 +37,28 @@ class ToolStation {
   StationFolder folder_;
 };
 
+// The plug-in tests' station configuration: every folder relative to the station folder.
+const char kRelativeConfiguration[] = "plugin-fixtures\\station";
+
+// A station with the relative configuration, its folders, and the
+// plug-ins in its released folder only, as a station engineer leaves it.
+class PluginStation : public ToolStation {
+ public:
+  PluginStation(const std::string& name, const std::string& controllerList)
+      : ToolStation(name, kRelativeConfiguration) {
+    for (const char* folder : {"Released", "Firmware", "Profiles", "Menu", "Local"}) MakeFolder(folder);
+    Write("Menu\\revision.txt", "1\n");
+    Write("controllers.txt", controllerList);
+    Release(BinDirectory() + "mockctl.dll");
+    Release(BinDirectory() + "mockdev.dll");
+    Release(BinDirectory() + "qel_dev.dll");
+  }
+  // Puts a library into the released folder, under its own name or under asName.
+  void Release(const std::string& source, const std::string& asName = "") {
+    Copy(source, "Released\\" + (asName.empty() ? source.substr(source.find_last_of('\\') + 1) : asName));
+  }
+};
+
 // The output's lines without carriage returns.
 inline std::vector<std::string> Lines(const std::string& output) {
   std::vector<std::string> lines;
@@ -49,6 +72,33 @@ inline std::vector<std::string> Lines(const std::string& output) {
     start = end + 1;
   }
   return lines;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+inline bool HasLine(const ChildResult& result, const std::string& line) {
+  for (const std::string& each : Lines(result.output)) {
+    if (each == line) return true;
+  }
+  return false;
+}
+
+// Each line must stand in the output as a whole line.
+inline void ExpectLines(const ChildResult& result, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(HasLine(result, line)) << "missing line: " << line << "\n" << result.output;
+  }
+}
+
+// A fixture plug-in of the plug-in tests, bin\plugin-fixtures\<name>.dll.
+inline std::string PluginFixture(const std::string& name) {
+  return BinDirectory() + "plugin-fixtures\\" + name + ".dll";
+}
+
+inline bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace testing_support

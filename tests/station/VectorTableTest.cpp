@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct GoodTable {
   std::vector<std::string> names;
   Rows values;
 };
+
+void PrintTo(const GoodTable& table, std::ostream* out) { *out << ::testing::PrintToString(std::string(table.text)); }
 
 class ReadsTable : public ::testing::TestWithParam<GoodTable> {};
 
@@ -53,6 +56,8 @@ struct BadTable {
   int line;
   const char* message;
 };
+
+void PrintTo(const BadTable& table, std::ostream* out) { *out << ::testing::PrintToString(std::string(table.text)); }
 
 class RefusesTable : public ::testing::TestWithParam<BadTable> {};
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -80,12 +81,43 @@ std::string TakeNewTempFile(const std::set<std::string>& before, std::string* co
   return count == 1 ? made : "<" + std::to_string(count) + " new files>";
 }
 
+// The system's temporary folder, for this process only, set to path by TMP and TEMP.
+class TempFolderOverride {
+ public:
+  explicit TempFolderOverride(const std::string& path) {
+    for (int i = 0; i < 2; ++i) {
+      char value[MAX_PATH] = "";
+      had_[i] = GetEnvironmentVariableA(kNames[i], value, MAX_PATH) != 0;
+      old_[i] = value;
+      SetEnvironmentVariableA(kNames[i], path.c_str());
+    }
+  }
+  ~TempFolderOverride() {
+    for (int i = 0; i < 2; ++i) SetEnvironmentVariableA(kNames[i], had_[i] ? old_[i].c_str() : nullptr);
+  }
+  TempFolderOverride(const TempFolderOverride&) = delete;
+  TempFolderOverride& operator=(const TempFolderOverride&) = delete;
+
+ private:
+  static constexpr const char* kNames[2] = {"TMP", "TEMP"};
+  bool had_[2];
+  std::string old_[2];
+};
+
 class CinRunTest : public testing_support::HostFixture {
  protected:
   void SetUp() override {
     run_ = module_.Get<RunRoutine>(kRun);
     ASSERT_NE(run_, nullptr) << "vecxml.dll or its run routine not found";
+    // Temporary files of tests running side by side must not meet.
+    CreateDirectoryA(temp_.c_str(), nullptr);
+    tempOverride_.reset(new TempFolderOverride(temp_));
+    ASSERT_EQ(TempFolder(), temp_);
     HostFixture::SetUp();
+  }
+  void TearDown() override {
+    HostFixture::TearDown();
+    tempOverride_.reset();
   }
 
   // Runs CINRun on handles made for inputs and disposes of them afterwards, checking
@@ -128,6 +160,8 @@ class CinRunTest : public testing_support::HostFixture {
   VecxmlModule module_;
   RunRoutine run_ = nullptr;
   StationFolder folder_{"vecxml"};
+  const std::string temp_ = folder_ / "temp\\";
+  std::unique_ptr<TempFolderOverride> tempOverride_;
 };
 
 class CinRunDocumentTest : public CinRunTest, public testing::WithParamInterface<DocumentCase> {};
@@ -237,18 +271,10 @@ TEST_F(CinRunTest, FileErrorsBecomeCode42) {
 }
 
 TEST_F(CinRunTest, UnusableTempFolderGivesTheOpeningError) {
-  const std::string missing = folder_ / "no temp\\";
-  char tmp[MAX_PATH] = "", temp[MAX_PATH] = "";
-  GetEnvironmentVariableA("TMP", tmp, MAX_PATH);
-  GetEnvironmentVariableA("TEMP", temp, MAX_PATH);
-  SetEnvironmentVariableA("TMP", missing.c_str());
-  SetEnvironmentVariableA("TEMP", missing.c_str());
+  TempFolderOverride missing(folder_ / "no temp\\");
   LV_ErrorCluster cluster = lvhost::NewCluster(false, 0, "");
   LStr** path = lvhost::NewString("");
-  MgErr result = Run(&cluster, path, kSmall);
-  SetEnvironmentVariableA("TMP", tmp[0] ? tmp : nullptr);
-  SetEnvironmentVariableA("TEMP", temp[0] ? temp : nullptr);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Run(&cluster, path, kSmall), 0);
   ExpectCluster(cluster, true, 42, "Error Opening XML Temp file");
   EXPECT_EQ(lvhost::ReadString(path), "");
   lvhost::Free(path);

@@ -75,6 +75,13 @@ inline std::vector<DocumentCase> DocumentCases() {
       {"EmptyRowShowsAnEmptyValue", {{"1", "2"}, {}}, {"x", "y"}, {0, 1}, "",
        root + "<vector>\r\n" + Element("x", "1") + Element("y", "") + "</vector>\r\n" +
            "<vector>\r\n" + Element("x", "2") + Element("y", "") + "</vector>\r\n" + rootEnd},
+      {"OnlyEmptyRowsGiveOneCombination", {{}, {}}, {"x", "y"}, {0, 1}, "",
+       root + "<vector>\r\n" + Element("x", "") + Element("y", "") + "</vector>\r\n" + rootEnd},
+      // The fastest row shown twice, and not at all: combinations repeat as the rows turn.
+      {"RowShownAtTwoPositions", {{"1", "2"}, {"a", "b"}}, {"x", "y"}, {1, 1}, "",
+       root + combination("a", "a") + combination("b", "b") + combination("a", "a") + combination("b", "b") + rootEnd},
+      {"FastestRowNotShown", {{"1", "2"}, {"a", "b"}}, {"x", "y"}, {0, 0}, "",
+       root + combination("1", "1") + combination("1", "1") + combination("2", "2") + combination("2", "2") + rootEnd},
       // Extra names and extra order entries are never shown.
       {"ExtraNamesAndOrderEntriesAreIgnored", {{"1"}}, {"x", "unused"}, {0, 7}, "",
        root + "<vector>\r\n" + Element("x", "1") + "</vector>\r\n" + rootEnd},

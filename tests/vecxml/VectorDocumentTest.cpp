@@ -43,7 +43,7 @@ TEST_P(DocumentCaseTest, GivesTheExactDocumentWhateverTheBlockSize) {
   TableViews views(GetParam());
   for (size_t blockSize : {size_t(1), size_t(7), size_t(64), kDocumentBufferSize}) {
     MemorySink sink;
-    EXPECT_TRUE(WriteVectorDocument(views.Table(), sink, blockSize));
+    EXPECT_TRUE(WriteVectorTable(views.Table(), sink, blockSize));
     EXPECT_EQ(sink.Bytes(), GetParam().document) << "block size " << blockSize;
   }
 }
@@ -58,7 +58,7 @@ TEST(VectorDocument, LongDocumentReachesTheSinkInFullBlocks) {
   TableViews views(large.values, large.names, large.order, large.trailer);
   const size_t blockSize = 4096;
   MemorySink sink;
-  ASSERT_TRUE(WriteVectorDocument(views.Table(), sink, blockSize));
+  ASSERT_TRUE(WriteVectorTable(views.Table(), sink, blockSize));
   const std::string expected = large.Document();
   EXPECT_EQ(sink.Bytes(), expected);
   EXPECT_EQ(size_t(sink.Writes()), (expected.size() + blockSize - 1) / blockSize);
@@ -68,7 +68,7 @@ TEST(VectorDocument, StopsAtTheFirstRefusedBlock) {
   LargeTable large;
   TableViews views(large.values, large.names, large.order, large.trailer);
   MemorySink sink(3);
-  EXPECT_FALSE(WriteVectorDocument(views.Table(), sink, 256));
+  EXPECT_FALSE(WriteVectorTable(views.Table(), sink, 256));
   EXPECT_EQ(sink.Writes(), 3) << "nothing is sent after a refused block";
   EXPECT_EQ(sink.Bytes(), large.Document().substr(0, 2 * 256));
 }
@@ -84,6 +84,22 @@ TEST(DocumentBuffer, PieceLongerThanTheBlockGoesThroughInBlocks) {
   EXPECT_EQ(sink.Writes(), 3);
   EXPECT_TRUE(buffer.Flush()) << "an empty block is not sent";
   EXPECT_EQ(sink.Writes(), 3);
+}
+
+TEST(DocumentBuffer, PiecesOfEveryShortLengthArriveIntact) {
+  std::string pattern;
+  for (int i = 0; i < 48; ++i) pattern += char('A' + i % 26 + (i / 26) * 6);
+  MemorySink sink;
+  std::string expected;
+  {
+    DocumentBuffer buffer(sink, 4096);
+    for (size_t length = 0; length <= pattern.size(); ++length) {
+      buffer.Append(pattern.data(), length);
+      expected.append(pattern, 0, length);
+    }
+    EXPECT_TRUE(buffer.Flush());
+  }
+  EXPECT_EQ(sink.Bytes(), expected);
 }
 
 TEST(DocumentBuffer, AfterARefusalNothingMoreIsSent) {
