@@ -49,9 +49,10 @@ void Console::Indented(const char* text, const char* indent) {
 }
 
 void Console::Outcome(const char* what, const ErrorCluster& error) {
+  const bool fatalOnly = error.FatalStatus() && error.Code() == 0 && error.Source().IsEmpty();
   if (!error.Status() && error.Code() == 0) {
     std::fprintf(out_, "%s: no error\n", what);
-  } else {
+  } else if (!fatalOnly) {
     std::fprintf(out_, "%s: %s %ld: ", what, error.Status() ? "error" : "warning", error.Code());
     Indented(error.Source().CStr(), "    ");
   }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "CapturedConsole.h"
 #include "Commands.h"
 
 using station::Command;
-using station::Console;
 using station::FindCommand;
 using station::Options;
 using station::ParseArguments;
@@ -77,21 +77,11 @@ struct ToolRun {
   std::string out, err;
 };
 
-std::string ReadBack(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-  std::fclose(file);
-  return text;
-}
-
 ToolRun RunTool(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "qelstation");
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  Console console(out, err, false);
-  int status = station::RunStation(static_cast<int>(arguments.size()), arguments.data(), console);
-  return {status, ReadBack(out), ReadBack(err)};
+  testing_support::CapturedConsole console;
+  int status = station::RunStation(static_cast<int>(arguments.size()), arguments.data(), console.Get());
+  return {status, console.Out(), console.Err()};
 }
 
 TEST(CommandLine, HelpListsEveryCommandButTheInternalOneAndTheExitCodes) {

@@ -64,23 +64,33 @@ TEST(ConfigCommand, WithoutQelDevRscEveryValueIsAnError) {
   ToolStation station("config-none", "");
   ChildResult result = station.Run({"config"});
   EXPECT_EQ(result.exitCode, 2u) << result.output;
-  EXPECT_TRUE(HasLine(result, "qel_dev.rsc: not found as " + (station / "qel_dev.rsc"))) << result.output;
-  EXPECT_TRUE(HasLine(result, "reading qel_dev.rsc: error 13: Resource File 'qel_dev.rsc' Not Found"))
-      << result.output;
-  EXPECT_TRUE(HasLine(result, "RELEASED_DLL_PATH '<Unknown>': error 15: ReleasedDllPath Resource not Found"))
-      << result.output;
-  EXPECT_TRUE(HasLine(result, "MENU_PATH '<Unknown>': error 15: MenuPath Resource not Found")) << result.output;
+  testing_support::ExpectLines(result, {
+      "qel_dev.rsc: not found as " + (station / "qel_dev.rsc"),
+      "reading qel_dev.rsc: error 13: Resource File 'qel_dev.rsc' Not Found",
+      "RELEASED_DLL_PATH '<Unknown>': error 15: ReleasedDllPath Resource not Found",
+      "MENU_PATH '<Unknown>': error 15: MenuPath Resource not Found",
+  });
 }
 
-TEST(ConfigCommand, AMissingRequiredValueShowsQelDevsMessage) {
-  ToolStation station("config-empty-required", "config-fixtures\\empty_required");
-  ChildResult result = station.Run({"config"});
-  EXPECT_EQ(result.exitCode, 2u) << result.output;
-  EXPECT_TRUE(HasLine(result,
-                      "reading qel_dev.rsc: error 15: 'PROFILE_PATH' Resource not found in file 'qel_dev.rsc'"))
-      << result.output;
-  EXPECT_TRUE(HasLine(result, "PROFILE_PATH '<Unknown>': error 15: ProfilePath Resource not Found"))
-      << result.output;
+TEST(ConfigCommand, ABrokenQelDevRscShowsQelDevsMessage) {
+  struct Case {
+    const char* name;
+    const char* configuration;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"config-empty-required", "config-fixtures\\empty_required",
+       {"reading qel_dev.rsc: error 15: 'PROFILE_PATH' Resource not found in file 'qel_dev.rsc'",
+        "PROFILE_PATH '<Unknown>': error 15: ProfilePath Resource not Found"}},
+      {"config-not-module", "config-fixtures\\not_module",
+       {"reading qel_dev.rsc: error 14: Error Loading Resource File 'qel_dev.rsc'",
+        "CONTROLLER_LIST_FILE '<Unknown>': error 15: ControllerListFile Resource not Found"}},
+  };
+  for (const Case& c : cases) {
+    ToolStation station(c.name, c.configuration);
+    ChildResult result = station.Run({"config"});
+    EXPECT_EQ(result.exitCode, 2u) << c.name << "\n" << result.output;
+    testing_support::ExpectLines(result, c.lines);
+  }
 }
 
 }  // namespace
