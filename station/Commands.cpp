@@ -74,7 +74,7 @@ const Command kCommands[] = {
 const char kExitCodes[] =
     "exit codes:\n"
     "  0   clean\n"
-    "  1   findings: version warnings, or a plug-in that fails its check\n"
+    "  1   findings: version warnings, a missing folder or file, a plug-in that fails its check\n"
     "  2   an error: from the libraries, or an input that cannot be used\n"
     "  64  usage: the command line is wrong\n";
 

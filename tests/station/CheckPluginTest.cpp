@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  FAIL  implements neither interface", "  note  cycle: skipped, nothing to start under a plain name"}},
         PluginCase{"check-executable", BinDirectory() + "qelstation.exe", "qelstation.exe", {}, 1,
                    {"  FAIL  not a DLL (an executable?)"}},
-        PluginCase{"check-not-module", BinDirectory() + "plugin-fixtures\\not_module.dll", "not_module.dll", {}, 1,
+        PluginCase{"check-not-module", BinDirectory() + "plugin-fixtures\\not_module.dat", "not_module.dll", {}, 1,
                    {"  FAIL  not a Windows module (no MZ header)", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-unversioned", PluginFixture("unversioned"), "unversioned.dll", {}, 1,
                    {"  FAIL  version resource: none; qel_dev cannot read its version (error 15 at the version "
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "not find; a __stdcall name: declare the entry point extern \"C\" without __stdcall (qel_dev "
                     "calls it with the C convention, the caller removing the arguments)",
                     "  note  cycle: skipped, nothing to start under a plain name"}},
-        PluginCase{"check-runtime", OddPlugin("odd_runtime"), "odd_runtime.dll", {}, 1,
+        PluginCase{"check-runtime", OddPlugin("runtime\\odd_runtime"), "odd_runtime.dll", {}, 1,
                    {"  FAIL  imports libstdc++-6.dll, which a station lacks; link the run-time statically "
                     "(-static-libgcc -static-libstdc++ -static)",
                     "  FAIL  cycle: Windows cannot load it (error 126: Module not found.)"}},

@@ -1,8 +1,7 @@
-// Reading a module's export and import names from its file, for real modules and for
-// files cut short or bent out of shape.
+// Reading the export and import names of the build's own modules from their files (the
+// hand-made layout of PeLayoutTest bends each field).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,23 +57,6 @@ TEST(PeImage, AFileCutShortIsRefused) {
   }
   std::vector<unsigned char> text(100, 'x');
   EXPECT_EQ(ReadPeImage(text).problem, "not a Windows module (no MZ header)");
-}
-
-TEST(PeImage, OffsetsThatPointOutsideTheFileAreRefused) {
-  std::vector<unsigned char> bent = ModuleBytes("mockctl.dll");
-  // The PE header's offset far past the end.
-  std::vector<unsigned char> header = bent;
-  const unsigned char farAway[4] = {0xF0, 0xFF, 0xFF, 0x7F};
-  std::memcpy(&header[0x3C], farAway, 4);
-  EXPECT_EQ(ReadPeImage(header).problem, "not a Windows module (no PE header)");
-  // Every section's raw data moved past the end: no table can be found in the file.
-  uint32_t pe = bent[0x3C] | bent[0x3D] << 8;
-  uint32_t sections = bent[pe + 6] | bent[pe + 7] << 8;
-  uint32_t table = pe + 24 + (bent[pe + 20] | bent[pe + 21] << 8);
-  for (uint32_t i = 0; i < sections; ++i) std::memcpy(&bent[table + 40 * i + 20], farAway, 4);
-  PeImage image = ReadPeImage(bent);
-  EXPECT_FALSE(image.valid);
-  EXPECT_EQ(image.problem, "its export table lies outside the file");
 }
 
 }  // namespace

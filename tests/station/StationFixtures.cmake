@@ -16,22 +16,25 @@ qel_dev_add_resource_file(station_fixture_no_backslash
 
 
 # Plug-ins with faults that check-plugin must find: bin/station-fixtures/<name>.dll.
-set(ODD_PLUGIN_DIR "${STATION_FIXTURE_ROOT}")
 add_library(fake_runtime SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FakeRuntime.cpp)
 set_target_properties(fake_runtime PROPERTIES PREFIX "" OUTPUT_NAME "libstdc++-6"
   RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/runtime$<0:>")
 
+# odd_plugin(<name> <definition> [FOLDER <folder below station-fixtures>] [LIBRARIES lib...])
 function(odd_plugin name definition)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "FOLDER" "LIBRARIES")
   add_library(${name} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/OddPlugin.cpp)
-  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY "${ODD_PLUGIN_DIR}$<0:>")
+  set_target_properties(${name} PROPERTIES PREFIX ""
+    RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/${ARG_FOLDER}$<0:>")
   target_compile_definitions(${name} PRIVATE ${definition})
-  target_link_libraries(${name} PRIVATE qel_dev ${ARGN})
+  target_link_libraries(${name} PRIVATE qel_dev ${ARG_LIBRARIES})
   qel_dev_add_version_resource(${name} VERSION 1.0.0.0)
   list(APPEND STATION_FIXTURES ${name})
   set(STATION_FIXTURES ${STATION_FIXTURES} PARENT_SCOPE)
 endfunction()
 odd_plugin(odd_stdcall ODD_STDCALL)
-odd_plugin(odd_message_box ODD_MESSAGE_BOX user32)
+odd_plugin(odd_message_box ODD_MESSAGE_BOX LIBRARIES user32)
 odd_plugin(odd_crash ODD_CRASH)
 odd_plugin(odd_leak ODD_LEAK)
-odd_plugin(odd_runtime ODD_RUNTIME fake_runtime)
+# Beside its run-time DLL, where the station fixtures' import check does not look.
+odd_plugin(odd_runtime ODD_RUNTIME FOLDER runtime LIBRARIES fake_runtime)
