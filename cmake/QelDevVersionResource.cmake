@@ -36,10 +36,16 @@ function(_qel_dev_version_parts version numbers_out text_out)
   set(${text_out} "${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}, ${CMAKE_MATCH_3}, ${CMAKE_MATCH_4}" PARENT_SCOPE)
 endfunction()
 
+# The keywords of qel_dev_add_version_resource, for functions that pass them on.
+function(_qel_dev_version_keywords options_out values_out)
+  set(${options_out} PRE_RELEASE PARENT_SCOPE)
+  set(${values_out} VERSION PRODUCT_VERSION PRIVATE_BUILD SPECIAL_BUILD ORIGINAL_FILENAME
+                    INTERNAL_NAME DESCRIPTION LANGUAGE CODEPAGE PARENT_SCOPE)
+endfunction()
+
 function(qel_dev_add_version_resource target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "PRE_RELEASE"
-    "VERSION;PRODUCT_VERSION;PRIVATE_BUILD;SPECIAL_BUILD;ORIGINAL_FILENAME;INTERNAL_NAME;DESCRIPTION;LANGUAGE;CODEPAGE"
-    "")
+  _qel_dev_version_keywords(options values)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "${options}" "${values}" "")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "qel_dev_add_version_resource: unknown arguments '${ARG_UNPARSED_ARGUMENTS}'")
   endif()

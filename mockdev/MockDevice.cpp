@@ -1,13 +1,7 @@
 // mockdev.dll - the device-specific library that mockctl names, for stations without
 // hardware. Its texts say what it was given and what it did.
+#include "PluginExports.h"
 #include "qel_dev.h"
-
-#define PLUGIN_EXPORT extern "C" __declspec(dllexport)
-
-// Declared through the interface's types, so a definition that differs does not compile.
-PLUGIN_EXPORT LibraryInitilizeFunction LibraryInitilize;
-PLUGIN_EXPORT LibraryExitFunction LibraryExit;
-PLUGIN_EXPORT DeviceSpecificVersionInfoFunction DeviceSpecificVersionInfo;
 
 namespace {
 
@@ -18,14 +12,14 @@ bool Exited = false;
 
 }  // namespace
 
-PLUGIN_EXPORT void LibraryInitilize(ErrorCluster*, TString* text, TString options, unsigned long) {
+void LibraryInitilize(ErrorCluster*, TString* text, TString options, unsigned long) {
   StoredOptions = options;
   Exited = false;
   *text = "Mock Device Started, Options = '" + StoredOptions + "'";
 }
 
-PLUGIN_EXPORT void LibraryExit() { Exited = true; }
+void LibraryExit() { Exited = true; }
 
-PLUGIN_EXPORT void DeviceSpecificVersionInfo(TString* text) {
+void DeviceSpecificVersionInfo(TString* text) {
   *text = "Mock Device Options = '" + StoredOptions + "'" + (Exited ? ", Exited\n" : ", Running\n");
 }

@@ -18,11 +18,10 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "PluginExports.h"
 #include "ProbeOutput.h"
 #include "StationLock.h"
 #include "qel_dev.h"
-
-#define PLUGIN_EXPORT extern "C" __declspec(dllexport)
 
 namespace {
 
@@ -50,7 +49,6 @@ int DebugToolsObject = 0;
 }  // namespace
 
 #ifndef FIXTURE_NO_VERIFY
-PLUGIN_EXPORT VerifyControllerConnectedFunction VerifyControllerConnected;
 void VerifyControllerConnected(ErrorCluster* error, TString options, unsigned long reserved) {
   Record("VerifyControllerConnected options='%s' reserved=%lu", options.CStr(), reserved);
 #ifdef FIXTURE_VERIFY_FAILS
@@ -62,7 +60,6 @@ void VerifyControllerConnected(ErrorCluster* error, TString options, unsigned lo
 #endif
 
 #ifndef FIXTURE_NO_OBJECT_POINTER
-PLUGIN_EXPORT ControllerObjectPointerFunction ControllerObjectPointer;
 void* ControllerObjectPointer(ErrorCluster* error, TString objectName) {
   Record("ControllerObjectPointer name='%s'", objectName.CStr());
 #ifdef FIXTURE_OBJECT_POINTER
@@ -75,7 +72,6 @@ void* ControllerObjectPointer(ErrorCluster* error, TString objectName) {
 }
 #endif
 
-PLUGIN_EXPORT ID_DeviceFunction ID_Device;
 void ID_Device(ErrorCluster* error, TString* deviceLibrary) {
   Record("ID_Device");
   *deviceLibrary = "device.dll|unit=7";
@@ -86,11 +82,9 @@ void ID_Device(ErrorCluster* error, TString* deviceLibrary) {
 #endif
 }
 
-PLUGIN_EXPORT ControllerVersionInfoFunction ControllerVersionInfo;
 void ControllerVersionInfo(TString* text) { *text = "Fixture Controller Text"; }
 
 #ifndef FIXTURE_NO_INITIALIZE
-PLUGIN_EXPORT LibraryInitilizeFunction LibraryInitilize;
 void LibraryInitilize(ErrorCluster* error, TString* text, TString options, unsigned long reserved) {
   Record("LibraryInitilize options='%s' reserved=%lu", options.CStr(), reserved);
 #ifdef FIXTURE_INITIALIZE_FAILS
@@ -103,7 +97,6 @@ void LibraryInitilize(ErrorCluster* error, TString* text, TString options, unsig
 }
 #endif
 
-PLUGIN_EXPORT DeviceSpecificVersionInfoFunction DeviceSpecificVersionInfo;
 void DeviceSpecificVersionInfo(TString* text) { *text = "Fixture Device Text\n"; }
 
 #ifndef FIXTURE_NO_EXIT
@@ -119,12 +112,10 @@ const char* LockNote() {
 }
 }  // namespace
 
-PLUGIN_EXPORT ControllerExitFunction ControllerExit;
 void ControllerExit() { Record("ControllerExit%s", LockNote()); }
 
-PLUGIN_EXPORT LibraryExitFunction LibraryExit;
 void LibraryExit() { Record("LibraryExit%s", LockNote()); }
 #endif
 
 // The object that FIXTURE_OBJECT_POINTER hands out, so a test can recognise it.
-PLUGIN_EXPORT void* FixtureDebugToolsObject() { return &DebugToolsObject; }
+extern "C" __declspec(dllexport) void* FixtureDebugToolsObject() { return &DebugToolsObject; }

@@ -41,16 +41,36 @@ void PrintVersion(const char* label, const TUInt16Array& version) {
   std::printf(" %s %u.%u.%u.%u", label, version[0], version[1], version[2], version[3]);
 }
 
-// The version resource that qel_dev_add_version_resource gave the plug-in beside us.
-void PrintPluginVersion() {
-  TString plugin = LabVIEW_FilePath() + "consumer_plugin.dll";
+void PrintCluster(const char* step, const ErrorCluster& error) {
+  std::printf("%s: status %d code %ld \"%s\"\n", step, error.Status() ? 1 : 0, error.Code(),
+              error.Source().CStr());
+}
+
+// The station's plug-ins through qel_dev, as a station's diagrams drive them: the
+// controller by its entry, the device-specific library that the controller names, the
+// version report. qel_dev copies each released library into the local folder first.
+void RunStation() {
+  ErrorCluster error;
+  TString check = LoadControllerLibrary(&error, "consumer_controller.dll|port=3");
+  PrintCluster("controller", error);
+  std::printf("controller check: \"%s\"\n", check.CStr());
+  TString device = ID_Device(&error);
+  std::printf("device entry: %s\n", device.CStr());
+  check = VerifyDeviceSpecificDllVersion(&error, device);
+  PrintCluster("device check", error);
+  TString started = LoadDeviceLibrary(&error, device);
+  PrintCluster("device", error);
+  std::printf("device started: %s\n", started.CStr());
+
+  // The version resource that qel_dev_add_plugin gave the device-specific library.
   TUInt16Array file, product;
   unsigned long flags = 0;
-  bool valid = ReadFileVersionInformation(plugin.CStr(), &file, &product, &flags);
-  std::printf("plugin: %s", valid ? "valid" : "invalid");
+  bool valid = ReadFileVersionInformation(DeviceDLL_FileName(true).CStr(), &file, &product, &flags);
+  std::printf("device version: %s", valid ? "valid" : "invalid");
   PrintVersion("file", file);
   PrintVersion("product", product);
   std::printf(" flags %lu\n", flags);
+  std::printf("report:\n%s", FormattedVersionInfo(&error).CStr());
 }
 
 }  // namespace
@@ -86,6 +106,6 @@ int main() {
   }
   std::printf("\nerror: status %d code %ld \"%s\"\nresult: %ld\n", cluster.status,
               static_cast<long>(cluster.code), TString(cluster.source).CStr(), result);
-  PrintPluginVersion();
+  RunStation();
   return 0;
 }
