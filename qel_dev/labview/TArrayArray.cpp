@@ -133,7 +133,9 @@ TArrayArray<R, E, H>& TArrayArray<R, E, H>::Insert(const TArrayArray& rows, int 
 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::Initialize(const E& value) {
-  for (int i = 0; i < Size; ++i) Rows[i]->Initialize(value, -1);
+  // value may be an element of this array, which refilling its row destroys.
+  const E copy(value);
+  for (int i = 0; i < Size; ++i) Rows[i]->Initialize(copy, -1);
   return *this;
 }
 

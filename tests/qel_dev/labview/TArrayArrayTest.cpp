@@ -202,6 +202,11 @@ TYPED_TEST(ArrayOfRows, InitializeFromAValueKeepsTheShape) {
   const typename AA::RowType::ElementType value = Sample<typename AA::RowType>::At(7);
   EXPECT_EQ(&rows.Initialize(value), &rows);
   EXPECT_EQ(Rows(rows), (ExpectedRows<AA>({{7, 7}, {}, {7}})));
+
+  // An element of the array itself: refilling its row must not lose the value.
+  AA own = MakeRows<AA>({{0, 1}, {2}, {}, {3, 4}});
+  own.Initialize(own[0][1]);
+  EXPECT_EQ(Rows(own), (ExpectedRows<AA>({{1, 1}, {1}, {}, {1, 1}})));
 }
 
 // --- LabVIEW arrays of arrays --------------------------------------------------------
