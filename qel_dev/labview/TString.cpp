@@ -174,19 +174,22 @@ bool TString::operator<=(const TString& other) const { return CompareTexts(Text,
 bool TString::operator>(const TString& other) const { return CompareTexts(Text, other.Text) > 0; }
 bool TString::operator>=(const TString& other) const { return CompareTexts(Text, other.Text) >= 0; }
 
+// The case, reversal and substring operations work on the text, which ends at the first
+// NUL; bytes behind it (only a LabVIEW string has them) stay as they are.
 void TString::MakeUpper() {
-  for (unsigned int i = 0; i < TextLength; ++i)
-    if (Text[i] >= 'a' && Text[i] <= 'z') Text[i] = char(Text[i] - 'a' + 'A');
+  for (char* c = Text; *c != '\0'; ++c)
+    if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
 }
 
 void TString::MakeLower() {
-  for (unsigned int i = 0; i < TextLength; ++i)
-    if (Text[i] >= 'A' && Text[i] <= 'Z') Text[i] = char(Text[i] - 'A' + 'a');
+  for (char* c = Text; *c != '\0'; ++c)
+    if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
 }
 
 void TString::MakeReverse() {
-  if (TextLength < 2) return;
-  for (unsigned int i = 0, j = TextLength - 1; i < j; ++i, --j) {
+  const unsigned int length = LengthUpTo(Text, TextLength);
+  if (length < 2) return;
+  for (unsigned int i = 0, j = length - 1; i < j; ++i, --j) {
     char c = Text[i];
     Text[i] = Text[j];
     Text[j] = c;
@@ -201,13 +204,15 @@ TString TString::Left(int count) const {
 
 TString TString::Right(int count) const {
   if (count <= 0) return TString("");
-  if (unsigned(count) >= TextLength) return *this;
-  return TString(Text + TextLength - unsigned(count), unsigned(count));
+  const unsigned int length = LengthUpTo(Text, TextLength);
+  if (unsigned(count) >= length) return TString(Text, length);
+  return TString(Text + length - unsigned(count), unsigned(count));
 }
 
 TString TString::Mid(int first, int count) const {
-  if (first < 0 || unsigned(first) >= TextLength) return TString("");
-  unsigned int rest = TextLength - unsigned(first);
+  const unsigned int length = LengthUpTo(Text, TextLength);
+  if (first < 0 || unsigned(first) >= length) return TString("");
+  unsigned int rest = length - unsigned(first);
   unsigned int wanted = count <= 0 || unsigned(count) > rest ? rest : unsigned(count);
   return TString(Text + first, wanted);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -158,6 +159,34 @@ TEST_F(TStringTest, CaseAndReversalChangeOnlyWhatTheySay) {
   none.MakeReverse();
   none.MakeUpper();
   EXPECT_TRUE(none.IsEmpty());
+}
+
+// Only the LabVIEW conversions and trimming see past the first NUL; editing in place
+// keeps the bytes behind it as they were.
+TEST_F(TStringTest, TextEndsAtTheFirstNulForCaseReversalAndSubstrings) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::function<TString(TString&)> apply;  // the result, or the edited string itself
+    std::string expected;                    // every byte of that
+  };
+  const Case cases[] = {
+      {"MakeReverse", std::string("ab\0\0", 4), [](TString& s) { s.MakeReverse(); return s; },
+       std::string("ba\0\0", 4)},
+      {"MakeUpper", std::string("a\0b", 3), [](TString& s) { s.MakeUpper(); return s; },
+       std::string("A\0b", 3)},
+      {"MakeLower", std::string("A\0B", 3), [](TString& s) { s.MakeLower(); return s; },
+       std::string("a\0B", 3)},
+      {"Right(1)", std::string("ab\0\0", 4), [](TString& s) { return s.Right(1); }, "b"},
+      {"Right(3)", std::string("ab\0\0", 4), [](TString& s) { return s.Right(3); }, "ab"},
+      {"Mid(1, 5)", std::string("ab\0cd", 5), [](TString& s) { return s.Mid(1, 5); }, "b"},
+      {"Mid(3, 1)", std::string("ab\0cd", 5), [](TString& s) { return s.Mid(3, 1); }, ""},
+      {"Left(4)", std::string("ab\0cd", 5), [](TString& s) { return s.Left(4); }, "ab"},
+  };
+  for (const Case& c : cases) {
+    TString s = FromBytes(c.bytes);
+    EXPECT_EQ(Text(c.apply(s)), c.expected) << c.what;
+  }
 }
 
 TEST_F(TStringTest, SubstringsClampTheirRange) {
