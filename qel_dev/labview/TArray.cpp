@@ -36,6 +36,20 @@ void CopyElements(void* target, const void* source, int count) {
   if (count > 0) std::memcpy(target, source, size_t(count) * sizeof(T));
 }
 
+// Elements from outside (a LabVIEW block, a caller's buffer) into this array's buffer.
+// A boolean byte may hold any value there: every non-zero byte becomes true, so each
+// stored bool is 0 or 1 and compares and writes back as such.
+template <typename T>
+void ImportElements(T* target, const void* source, int count) {
+  CopyElements<T>(target, source, count);
+}
+
+template <>
+void ImportElements<bool>(bool* target, const void* source, int count) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(source);
+  for (int i = 0; i < count; ++i) target[i] = bytes[i] != 0;
+}
+
 template <typename T>
 T* CopyOf(const T* values, int count) {
   T* data = Allocate<T>(count);
@@ -66,14 +80,15 @@ TArray<T, TypeCode, H>::TArray(H handle) : Data(nullptr), Size(0) {
   int32_t count = lvblock::Count(handle);
   if (count <= 0) return;
   Data = Allocate<T>(count);
-  CopyElements<T>(Data, lvblock::Elements(handle), count);
+  ImportElements<T>(Data, lvblock::Elements(handle), count);
   Size = count;
 }
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>::TArray(const T* values, int count) : Data(nullptr), Size(0) {
   if (count < 1 || values == nullptr) return;
-  Data = CopyOf(values, count);
+  Data = Allocate<T>(count);
+  ImportElements<T>(Data, values, count);
   Size = count;
 }
 
