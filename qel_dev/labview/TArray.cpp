@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ArrayRules.h"
+#include "HeapBlock.h"
 #include "LVBlock.h"
 #include "LVMemoryManager.h"
 
@@ -27,7 +28,7 @@ using Ordered = typename std::conditional<std::is_same<T, char>::value, signed c
 // A buffer of exactly count elements, or null for none. Elements are raw memory.
 template <typename T>
 T* Allocate(int count) {
-  return count > 0 ? new T[count] : nullptr;
+  return count > 0 ? static_cast<T*>(heapblock::Allocate(uint64_t(count) * sizeof(T))) : nullptr;
 }
 
 // memcpy of count elements; an empty buffer may be null, which memcpy must not see.
@@ -57,13 +58,14 @@ T* CopyOf(const T* values, int count) {
   return data;
 }
 
-// A new buffer: data with `inserted` values placed before element `at`.
+// Makes room for `inserted` elements before element `at`: the buffer grows to its new
+// exact size with realloc, which extends it in place when the heap can, so appending one
+// element at a time costs no copy of the whole array; the tail moves up with one memmove.
 template <typename T>
-T* Spliced(const T* data, int size, int at, const T* values, int inserted) {
-  T* result = Allocate<T>(size + inserted);
-  CopyElements<T>(result, data, at);
-  CopyElements<T>(result + at, values, inserted);
-  CopyElements<T>(result + at + inserted, data + at, size - at);
+T* Opened(T* data, int size, int at, int inserted) {
+  const int grown = heapblock::CheckedCount(int64_t(size) + inserted, sizeof(T));
+  T* result = static_cast<T*>(heapblock::Resize(data, uint64_t(grown) * sizeof(T)));
+  if (at < size) std::memmove(result + at + inserted, result + at, size_t(size - at) * sizeof(T));
   return result;
 }
 
@@ -107,20 +109,22 @@ TArray<T, TypeCode, H>::TArray(int count, T first, ...) : Data(nullptr), Size(co
 }
 
 template <typename T, int TypeCode, typename H>
-TArray<T, TypeCode, H>::TArray(int count) : Data(Allocate<T>(count)), Size(count > 0 ? count : 0) {
-  if (Data != nullptr) std::memset(Data, 0, size_t(Size) * sizeof(T));
-}
+TArray<T, TypeCode, H>::TArray(int count)
+    : Data(count > 0 ? static_cast<T*>(heapblock::AllocateZeroed(uint64_t(count) * sizeof(T)))
+                     : nullptr),
+      Size(count > 0 ? count : 0) {}
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>::~TArray() {
-  delete[] Data;
+  heapblock::Release(Data);
 }
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::operator=(const TArray& other) {
   if (&other == this) return *this;
-  delete[] Data;
-  Data = CopyOf(other.Data, other.Size);
+  T* data = CopyOf(other.Data, other.Size);
+  heapblock::Release(Data);
+  Data = data;
   Size = other.Size;
   return *this;
 }
@@ -161,9 +165,9 @@ TArray<T, TypeCode, H> TArray<T, TypeCode, H>::SubArray(int start, int count) co
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Insert(T value, int index) {
-  T* data = Spliced(Data, Size, arrayrules::InsertionPoint(Size, index), &value, 1);
-  delete[] Data;
-  Data = data;
+  const int at = arrayrules::InsertionPoint(Size, index);
+  Data = Opened(Data, Size, at, 1);
+  Data[at] = value;
   Size += 1;
   return *this;
 }
@@ -172,10 +176,16 @@ template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Insert(const TArray& values, int index) {
   const int inserted = values.Size;
   if (inserted == 0) return *this;
-  // values may be this array: it is read in full before the old buffer goes.
-  T* data = Spliced(Data, Size, arrayrules::InsertionPoint(Size, index), values.Data, inserted);
-  delete[] Data;
-  Data = data;
+  const int at = arrayrules::InsertionPoint(Size, index);
+  const bool itself = &values == this;
+  Data = Opened(Data, Size, at, inserted);
+  if (itself) {
+    // Its elements now stand before the gap and behind it; neither copy overlaps.
+    CopyElements<T>(Data + at, Data, at);
+    CopyElements<T>(Data + 2 * at, Data + at + inserted, Size - at);
+  } else {
+    CopyElements<T>(Data + at, values.Data, inserted);
+  }
   Size += inserted;
   return *this;
 }
@@ -184,8 +194,10 @@ template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Initialize(T value, int count) {
   if (count < 0) count = Size;
   if (count != Size) {
-    delete[] Data;
-    Data = Allocate<T>(count);
+    // The new buffer first: a failure never leaves Data dangling.
+    T* data = Allocate<T>(count);
+    heapblock::Release(Data);
+    Data = data;
     Size = count;
   }
   for (int i = 0; i < Size; ++i) Data[i] = value;

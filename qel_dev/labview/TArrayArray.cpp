@@ -80,9 +80,7 @@ TArrayArray<R, E, H>::~TArrayArray() {
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::operator=(const TArrayArray& other) {
   if (&other == this) return *this;
-  Empty();
-  Rows = Made<R>(other.Size, [&](int i) -> const R& { return *other.Rows[i]; });
-  Size = other.Size;
+  ownedobjects::Replace(Rows, Size, other.Size, [&](int i) -> const R& { return *other.Rows[i]; });
   return *this;
 }
 
@@ -142,13 +140,8 @@ TArrayArray<R, E, H>& TArrayArray<R, E, H>::Initialize(const E& value) {
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::Initialize(const R& row, int count) {
   if (count < 0) count = Size;
-  // row may be one of this array's rows, which Empty() destroys.
-  const R copy(row);
-  Empty();
-  if (count > 0) {
-    Rows = Made<R>(count, [&](int) -> const R& { return copy; });
-    Size = count;
-  }
+  // row may be one of this array's rows: the copies are made before the old rows go.
+  ownedobjects::Replace(Rows, Size, count, [&](int) -> const R& { return row; });
   return *this;
 }
 

@@ -71,9 +71,8 @@ TStringArray::~TStringArray() { Empty(); }
 
 TStringArray& TStringArray::operator=(const TStringArray& other) {
   if (&other == this) return *this;
-  Empty();
-  Items = Made<TString>(other.Size, [&](int i) -> const TString& { return *other.Items[i]; });
-  Size = other.Size;
+  ownedobjects::Replace(Items, Size, other.Size,
+                        [&](int i) -> const TString& { return *other.Items[i]; });
   return *this;
 }
 
@@ -122,11 +121,7 @@ TStringArray& TStringArray::Insert(TString value, int index) {
 
 TStringArray& TStringArray::Initialize(TString value, int count) {
   if (count < 0) count = Size;
-  Empty();
-  if (count > 0) {
-    Items = Made<TString>(count, [&](int) -> const TString& { return value; });
-    Size = count;
-  }
+  ownedobjects::Replace(Items, Size, count, [&](int) -> const TString& { return value; });
   return *this;
 }
 

@@ -184,6 +184,31 @@ TYPED_TEST(ArrayOfRows, InsertOfItselfOrOfItsOwnRowCopiesFirst) {
   EXPECT_EQ(Rows(rows), (ExpectedRows<AA>({{1, 2}, {0}, {0}, {1, 2}, {1, 2}})));
 }
 
+// The row pointer array grows with realloc and may move; rows taken from the array
+// itself must still be copied right. Small blocks made between the steps force moves.
+TYPED_TEST(ArrayOfRows, SelfInsertsStayRightWhenThePointerArrayMoves) {
+  typedef TypeParam AA;
+  typedef typename AA::RowType R;
+  AA rows = MakeRows<AA>({{0}, {1, 2}});
+  auto model = ExpectedRows<AA>({{0}, {1, 2}});
+  std::vector<R> blockers;
+  for (int round = 0; round < 9; ++round) {
+    const int at = (round * 3) % (rows.GetSize() + 1);
+    const auto whole = model;
+    rows.Insert(rows, at);
+    model.insert(model.begin() + at, whole.begin(), whole.end());
+    blockers.push_back(Make<R>({round % 8}));
+
+    const int source = (round * 5) % rows.GetSize();
+    const auto row = model[source];
+    rows.Insert(rows[source], round % 2 == 0 ? -1 : 0);
+    model.insert(round % 2 == 0 ? model.end() : model.begin(), row);
+    blockers.push_back(Make<R>({(round + 1) % 8, round % 8}));
+
+    ASSERT_EQ(Rows(rows), model) << "round " << round;
+  }
+}
+
 TYPED_TEST(ArrayOfRows, InitializeFromARowKeepsOrSetsTheRowCount) {
   typedef TypeParam AA;
   AA rows = MakeRows<AA>({{0}, {1, 2}, {3}});

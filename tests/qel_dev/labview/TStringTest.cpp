@@ -3,6 +3,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ErrorCluster.h"
 #include "HostFixture.h"
@@ -106,6 +107,25 @@ TEST_F(TStringTest, SelfReferencingEdits) {
   TString exclaimed("hello");
   exclaimed.Format("%s!", exclaimed.CStr());
   EXPECT_EQ(Text(exclaimed), "hello!");
+
+  // The block grows with realloc and may move; a source inside it must be read right.
+  // Small blocks made between the steps keep the heap from growing it in place.
+  TString grown("ab");
+  std::string model = "ab";
+  std::vector<TString> blockers;
+  int moves = 0;
+  for (int round = 0; round < 12; ++round) {
+    const char* before = grown.CStr();
+    grown += grown;
+    model += model;
+    blockers.push_back(TString("x"));
+    grown += grown.CStr() + round;
+    model += model.substr(size_t(round));
+    blockers.push_back(TString("yz"));
+    ASSERT_EQ(Text(grown), model) << "round " << round;
+    if (grown.CStr() != before) ++moves;
+  }
+  EXPECT_GT(moves, 0) << "the block never moved";
 
   // Beyond the first buffer size every attempt reads the old text again.
   TString twice(std::string(1500, 'q').c_str());
