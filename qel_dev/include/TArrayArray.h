@@ -41,8 +41,9 @@ class QEL_DEV_API TArrayArray {
   R CreateFlattenedArray() const;
 
   // Keeps the block's row handles in step with the rows: surplus ones emptied and
-  // disposed of from the last down, missing ones created. The block's count always
-  // equals the rows written completely.
+  // disposed of from the last down, missing ones created. After a failure (the fatal
+  // code of error) the count still covers every slot that holds a row handle, so
+  // disposing of the block by its count releases them all.
   void SetLV_Array(ErrorCluster* error, H* handle) const;
 
   static R dummy;

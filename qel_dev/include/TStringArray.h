@@ -32,8 +32,9 @@ class QEL_DEV_API TStringArray {
   TString& operator[](int index);       // the element, or the shared out-of-range string
   TStringArray SubArray(int start, int count) const;
 
-  // Writes into *handle, reusing, creating and disposing of element handles. dimSize
-  // always counts the elements written completely.
+  // Writes into *handle, reusing, creating and disposing of element handles. After a
+  // failure (the fatal code of error) dimSize still covers every slot that holds a
+  // handle, so disposing of the block by its count releases them all.
   void SetLV_Array(ErrorCluster* error, LV_stringArray*** handle) const;
 
   TStringArray& Insert(const TStringArray& values, int index);  // out of range: append
