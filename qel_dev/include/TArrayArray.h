@@ -21,7 +21,7 @@ class QEL_DEV_API TArrayArray {
   TArrayArray(const TArrayArray& other);
   TArrayArray(int count, int firstRowLength, ...);  // rows of the given lengths
   TArrayArray(int count, const R* firstRow, ...);   // copies of the given rows
-  explicit TArrayArray(int count);                  // count empty rows
+  TArrayArray(int count);                           // count empty rows
   virtual ~TArrayArray();
 
   TArrayArray& operator=(const TArrayArray& other);

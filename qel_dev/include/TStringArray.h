@@ -14,7 +14,7 @@ class QEL_DEV_API TStringArray {
   typedef LV_stringArray** HandleType;
 
   TStringArray();
-  explicit TStringArray(int count);                   // count empty strings
+  TStringArray(int count);                            // count empty strings
   TStringArray(int count, TString first, ...);        // max(count, 1) TString arguments
   TStringArray(int count, const char* first, ...);    // max(count, 1) text arguments
   TStringArray(const TString* values, int count);

@@ -40,6 +40,9 @@ TYPED_TEST(OneDimensionalArray, EmptyFormsHoldNothing) {
 TYPED_TEST(OneDimensionalArray, CountedConstructionGivesDefaultElements) {
   typedef TypeParam A;
   EXPECT_EQ(Values(A(3)), std::vector<Plain<A>>(3, Plain<A>()));
+  // A plain constructor, as the interface lists it: copy-initialisation compiles.
+  const A copyInitialised = 3;
+  EXPECT_EQ(Values(copyInitialised), std::vector<Plain<A>>(3, Plain<A>()));
 }
 
 TYPED_TEST(OneDimensionalArray, VariadicConstructionHoldsAtLeastTheFirstElement) {

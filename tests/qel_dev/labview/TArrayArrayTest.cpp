@@ -71,6 +71,8 @@ TYPED_TEST(ArrayOfRows, VariadicLengthsMakeRowsOfDefaultElements) {
   EXPECT_EQ(Values(AA(0, 5).GetSizes()), (std::vector<long>{5}));
   EXPECT_EQ(Values(AA(2, -1, 1).GetSizes()), (std::vector<long>{0, 1}));
   EXPECT_EQ(Values(AA(3).GetSizes()), (std::vector<long>{0, 0, 0}));
+  const AA copyInitialised = 3;  // a plain constructor, as the interface lists it
+  EXPECT_EQ(Values(copyInitialised.GetSizes()), (std::vector<long>{0, 0, 0}));
 }
 
 TYPED_TEST(ArrayOfRows, VariadicRowsAreCopied) {
