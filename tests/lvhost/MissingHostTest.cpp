@@ -31,7 +31,7 @@ HWND WaitForFatalErrorBox(DWORD processId, DWORD timeoutMs) {
 }
 
 TEST(MissingHost, MemoryManagerCallShowsFatalErrorAndExits) {
-  // The test executable itself is a host; the child is not.
+  // The test executable itself is a host; the children are not.
   ASSERT_NE(GetProcAddress(GetModuleHandleA(nullptr), "LVRTTable"), nullptr);
 
   // Wine starts its desktop process for the first window and hands it the starter's
@@ -39,23 +39,29 @@ TEST(MissingHost, MemoryManagerCallShowsFatalErrorAndExits) {
   // pipe open for as long as we use the desktop, and Wait would never see the end.
   ASSERT_NE(GetDesktopWindow(), nullptr);
 
-  ChildProcess child(BinDirectory() + MISSING_HOST_CHILD, {});
-  ASSERT_TRUE(child.Started());
-  HWND dlg = WaitForFatalErrorBox(child.Id(), 60000);
-  ASSERT_NE(dlg, nullptr) << "no message box; child said: " << child.OutputSoFar();
+  // A table too short for the two functions counts as no table.
+  for (const char* exe : {MISSING_HOST_CHILD, SHORT_TABLE_CHILD}) {
+    SCOPED_TRACE(exe);
+    ChildProcess child(BinDirectory() + exe, {});
+    ASSERT_TRUE(child.Started());
+    HWND dlg = WaitForFatalErrorBox(child.Id(), 60000);
+    ASSERT_NE(dlg, nullptr) << "no message box; child said: " << child.OutputSoFar();
+    // The table is looked up at the first memory-manager call, not when qel_dev loads.
+    EXPECT_NE(child.OutputSoFar().find("before the first memory-manager call"), std::string::npos);
 
-  char caption[128] = "";
-  GetWindowTextA(dlg, caption, sizeof caption);
-  EXPECT_STREQ(caption, "Fatal Error");
-  char text[256] = "";
-  GetDlgItemTextA(dlg, 0xFFFF, text, sizeof text);
-  EXPECT_STREQ(text, "LABVIEW.LIB was not called from a LabVIEW process.");
+    char caption[128] = "";
+    GetWindowTextA(dlg, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Fatal Error");
+    char text[256] = "";
+    GetDlgItemTextA(dlg, 0xFFFF, text, sizeof text);
+    EXPECT_STREQ(text, "LABVIEW.LIB was not called from a LabVIEW process.");
 
-  PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-  testing_support::ChildResult result = child.Wait(60000);
-  EXPECT_TRUE(result.finished);
-  EXPECT_EQ(result.exitCode, 1u);
-  EXPECT_EQ(result.output.find("returned"), std::string::npos) << result.output;
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    testing_support::ChildResult result = child.Wait(60000);
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.output.find("returned"), std::string::npos) << result.output;
+  }
 }
 
 }  // namespace
