@@ -29,8 +29,12 @@ TYPED_TEST(OneDimensionalArray, EmptyFormsHoldNothing) {
   typedef TypeParam A;
   typedef typename A::ElementType E;
   const E first = Sample<A>::At(0);
+  // A(A()) is elided; copying a named empty array runs the copy constructor.
+  const A none;
+  A assigned = Make<A>({0});
+  assigned = none;
   for (const A& empty : {A(), A(0), A(-3), A(&first, 0), A(static_cast<const E*>(nullptr), 4),
-                         A(A())}) {
+                         A(none), assigned}) {
     EXPECT_EQ(empty.GetSize(), 0);
     EXPECT_EQ(empty.GetUpperBound(), -1);
     EXPECT_EQ(static_cast<const E*>(empty), nullptr);

@@ -50,8 +50,12 @@ TYPED_TEST(ArrayOfRows, EmptyFormsHaveNoRowsAndNoElements) {
   typedef TypeParam AA;
   typedef typename AA::RowType R;
   const R row = Make<R>({0});
+  // AA(AA()) is elided; copying a named empty array runs the copy constructor.
+  const AA none;
+  AA assigned(1, &row);
+  assigned = none;
   for (const AA& empty : {AA(), AA(0), AA(-2), AA(&row, 0), AA(static_cast<const R*>(nullptr), 3),
-                          AA(AA())}) {
+                          AA(none), assigned}) {
     EXPECT_EQ(empty.GetSize(), 0);
     EXPECT_EQ(empty.GetUpperBound(), -1);
     EXPECT_EQ(empty.GetSizes().GetSize(), 0);
