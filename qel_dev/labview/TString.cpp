@@ -259,7 +259,8 @@ void TString::vFormat(const char* format, va_list arguments) {
     Release(Text, NullPtr);
     Text = NullPtr;
   } else {
-    Text = Resized(Text, NullPtr, produced);
+    // A block of exactly this length already is the block the result needs.
+    if (produced != TextLength || Text == NullPtr) Text = Resized(Text, NullPtr, produced);
     std::memcpy(Text, output, produced);
     Text[produced] = '\0';
   }
