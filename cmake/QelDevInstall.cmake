@@ -1,5 +1,6 @@
 # The SDK that `cmake --install` lays out: the headers, qel_dev's DLL and import library,
-# the substitute host's static libraries and a CMake package (find_package(qel_dev)).
+# the substitute host's static libraries, a CMake package (find_package(qel_dev)), and the
+# test controller and device libraries for trying a station without hardware.
 include(CMakePackageConfigHelpers)
 
 set(QEL_DEV_PACKAGE_DIR lib/cmake/qel_dev)
@@ -8,6 +9,7 @@ install(TARGETS qel_dev lvhost lvimport EXPORT qel_devTargets
   RUNTIME DESTINATION bin
   LIBRARY DESTINATION lib
   ARCHIVE DESTINATION lib)
+install(TARGETS mockctl mockdev RUNTIME DESTINATION bin)
 install(DIRECTORY qel_dev/include/ DESTINATION include)
 install(FILES lvhost/include/LVHost.h DESTINATION include)
 
@@ -22,4 +24,5 @@ install(FILES
   "${PROJECT_BINARY_DIR}/qel_devConfig.cmake"
   "${PROJECT_BINARY_DIR}/qel_devConfigVersion.cmake"
   cmake/QelDevResourceFile.cmake
+  cmake/QelDevVersionResource.cmake
   DESTINATION ${QEL_DEV_PACKAGE_DIR})

@@ -24,6 +24,16 @@
 #     FIRMWARE_PATH "C:\\Station\\Firmware\\"
 #     ...)
 
+include_guard(GLOBAL)
+
+# Stops the configuration when the project has not enabled the RC language.
+function(_qel_dev_require_rc function_name)
+  get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+  if(NOT "RC" IN_LIST languages)
+    message(FATAL_ERROR "${function_name}: enable the RC language first (enable_language(RC))")
+  endif()
+endfunction()
+
 # A value as a string literal for windres: a backslash doubled, a quote written as "".
 function(_qel_dev_rc_string_literal value out)
   if(value MATCHES "[\r\n]")
@@ -46,10 +56,8 @@ function(qel_dev_add_resource_file target)
   if(NOT ARG_OUTPUT_DIRECTORY)
     message(FATAL_ERROR "qel_dev_add_resource_file: OUTPUT_DIRECTORY is required")
   endif()
+  _qel_dev_require_rc(qel_dev_add_resource_file)
   get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
-  if(NOT "RC" IN_LIST languages)
-    message(FATAL_ERROR "qel_dev_add_resource_file: enable the RC language first (enable_language(RC))")
-  endif()
   # The module holds no code, but CMake links through a compiler driver of the project.
   if("C" IN_LIST languages)
     set(linker_language C)

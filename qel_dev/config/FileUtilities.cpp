@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config/ModuleFileName.h"
 #include "config/ModuleHandle.h"
 
 namespace {
@@ -41,15 +42,15 @@ TString WithoutTrailingSeparators(const TString& path) {
 
 bool DirectoryExists(const TString& directory) { return DoesFileExists(directory + "\\*.*"); }
 
+}  // namespace
+
 // GetModuleFileNameA cuts a long name and may leave it unterminated; keep what fits.
-TString ModuleFileName(HMODULE module) {
+TString ModuleFileName(void* module) {
   char buffer[PathBufferSize];
-  DWORD length = GetModuleFileNameA(module, buffer, PathBufferSize);
+  DWORD length = GetModuleFileNameA(static_cast<HMODULE>(module), buffer, PathBufferSize);
   if (length >= PathBufferSize) length = PathBufferSize - 1;
   return TString(buffer, length);
 }
-
-}  // namespace
 
 TString LabVIEW_FilePath() { return RemoveFileNameFromPath(ModuleFileName(nullptr)); }
 
@@ -72,7 +73,7 @@ bool DoesFileExists(const TString& path) {
 }
 
 TString CommonDLL_FileName(bool fullPath) {
-  TString path = ModuleFileName(static_cast<HMODULE>(ModuleHandle));
+  TString path = ModuleFileName(ModuleHandle);
   return fullPath ? path : RemovePathFromFileName(path);
 }
 

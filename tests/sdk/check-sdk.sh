@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs this build's SDK into a scratch prefix, builds the out-of-tree consumer (and
-# its qel_dev.rsc) against it with the same toolchain, runs it under Wine and checks its
-# output, and checks that it imports the array classes from qel_dev.dll instead of
-# compiling them.
+# Installs this build's SDK into a scratch prefix, builds the out-of-tree consumer (with
+# its qel_dev.rsc and a plug-in with a version resource) against it with the same
+# toolchain, runs it under Wine and checks its output, and checks that it imports the
+# array classes from qel_dev.dll instead of compiling them.
 #   check-sdk.sh <build dir> <scratch dir> <consumer source> <toolchain file> <generator>
 #                <wine-run> <objdump> <nm> <check-imports.sh>
 set -euo pipefail
@@ -33,6 +33,14 @@ exe="$work/consumer.exe"
 cp "$prefix/bin/qel_dev.dll" "$work/"
 bash "$check_imports" "$objdump" "$work" qel_dev.dll
 
+# The test controller and device libraries come with the SDK.
+for library in mockctl.dll mockdev.dll; do
+  [ -f "$prefix/bin/$library" ] || fail "the SDK has no bin/$library"
+done
+# A plug-in's entry points go out under their plain names.
+grep -qE '\] LibraryInitilize$' <<<"$("$objdump" -p "$work/consumer_plugin.dll")" ||
+  fail "consumer_plugin.dll does not export LibraryInitilize under its plain name"
+
 headers="$("$objdump" -p "$exe")"
 # Without the exported table qel_dev cannot find its host and stops in a message box.
 grep -qE '\] LVRTTable$' <<<"$headers" ||
@@ -43,7 +51,8 @@ numbers: 3 1 4 5
 words: [STATION 7] [alpha] [beta] [Z:\station\released\]
 rows: [3 1 4 5] [1 4]
 error: status 0 code 5000 "6 numbers in 2 rows"
-result: 0'
+result: 0
+plugin: valid file 3.1.4.1 product 3.1.0.0 flags 10'
 output="$("$wine_run" "$exe" | tr -d '\r')" || fail "consumer.exe failed: $output"
 [ "$output" = "$expected" ] ||
   fail "consumer.exe printed:"$'\n'"$output"$'\n'"instead of:"$'\n'"$expected"

@@ -14,19 +14,13 @@
 #include <vector>
 
 #include "LockProbeShared.h"
+#include "ProbeOutput.h"
 #include "ResourceLock.h"
 #include "StateCache.h"
 
 namespace {
 
-void Say(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vprintf(format, arguments);
-  va_end(arguments);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+using testing_support::Say;
 
 void SayError(const char* what, const ErrorCluster& error) {
   if (error.Status()) {

@@ -37,6 +37,22 @@ void PrintNumbers(const TInt32Array& values) {
   for (int i = 0; i < values.GetSize(); ++i) std::printf(i == 0 ? "%ld" : " %ld", values[i]);
 }
 
+void PrintVersion(const char* label, const TUInt16Array& version) {
+  std::printf(" %s %u.%u.%u.%u", label, version[0], version[1], version[2], version[3]);
+}
+
+// The version resource that qel_dev_add_version_resource gave the plug-in beside us.
+void PrintPluginVersion() {
+  TString plugin = LabVIEW_FilePath() + "consumer_plugin.dll";
+  TUInt16Array file, product;
+  unsigned long flags = 0;
+  bool valid = ReadFileVersionInformation(plugin.CStr(), &file, &product, &flags);
+  std::printf("plugin: %s", valid ? "valid" : "invalid");
+  PrintVersion("file", file);
+  PrintVersion("product", product);
+  std::printf(" flags %lu\n", flags);
+}
+
 }  // namespace
 
 int main() {
@@ -70,5 +86,6 @@ int main() {
   }
   std::printf("\nerror: status %d code %ld \"%s\"\nresult: %ld\n", cluster.status,
               static_cast<long>(cluster.code), TString(cluster.source).CStr(), result);
+  PrintPluginVersion();
   return 0;
 }

@@ -1,0 +1,52 @@
+// The plug-in module owner: loading by path, entry points by name, exit and release.
+#include "plugins/PluginLibrary.h"
+
+#include <windows.h>
+
+#include "ErrorCodes.h"
+#include "FileUtilities.h"
+#include "config/ModuleFileName.h"
+
+const PluginRole ControllerRole = {"Controller DLL Not Loaded",
+                                   "Controller Function '%s' Not Found in DLL", "ControllerExit"};
+const PluginRole DeviceRole = {"Device DLL Not Loaded",
+                               "Device Function '%s' Not Found in Device DLL", "LibraryExit"};
+
+bool PluginLibrary::Load(const TString& path) {
+  Release();
+  Module = LoadLibraryA(path.CStr());
+  return Module != nullptr;
+}
+
+void PluginLibrary::Release() {
+  if (Module == nullptr) return;
+  FreeLibrary(static_cast<HMODULE>(Module));
+  Module = nullptr;
+}
+
+void PluginLibrary::Unload() {
+  CallExit();
+  Release();
+}
+
+void PluginLibrary::CallExit() const {
+  ErrorCluster scratch;  // a library without the entry point is no fault
+  if (auto* exit = Find<void()>(&scratch, Role.exitEntryPoint)) exit();
+}
+
+LibraryFunction PluginLibrary::Find(ErrorCluster* error, const char* name) const {
+  if (error->Status()) return nullptr;
+  if (Module == nullptr) {
+    error->SetError(ErrorCodes::NotAvailable, "%s", Role.notLoaded);
+    return nullptr;
+  }
+  LibraryFunction found = GetProcAddress(static_cast<HMODULE>(Module), name);
+  if (found == nullptr) error->SetError(ErrorCodes::EntryPointNotFound, Role.notFound, name);
+  return found;
+}
+
+TString PluginLibrary::FileName(bool fullPath) const {
+  if (Module == nullptr) return TString();
+  TString path = ModuleFileName(Module);
+  return fullPath ? path : RemovePathFromFileName(path);
+}

@@ -1,0 +1,50 @@
+// PluginLibrary.h - one loaded plug-in module: the controller or the device-specific library.
+#pragma once
+
+#include "ErrorCluster.h"
+#include "PluginLibraries.h"
+#include "TString.h"
+
+// What differs between the two kinds of plug-in: the look-up messages and the entry
+// point that tells the library it is about to go.
+struct PluginRole {
+  const char* notLoaded;       // error 15
+  const char* notFound;        // error 12; %s: the entry point's name
+  const char* exitEntryPoint;  // optional in the library
+};
+
+extern const PluginRole ControllerRole;
+extern const PluginRole DeviceRole;
+
+// Owns the module: destruction releases it without calling its exit entry point (the
+// path of a failed start). Unload is the orderly way out.
+class PluginLibrary {
+ public:
+  explicit PluginLibrary(const PluginRole& role) : Role(role), Module(nullptr) {}
+  ~PluginLibrary() { Release(); }
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+  // Releases what is loaded (without exit), then loads path; false when that fails.
+  bool Load(const TString& path);
+  void Release();
+  // Calls the exit entry point if the library has one, then releases it. Reports nothing.
+  void Unload();
+  // The exit entry point alone, if the library has one; reports nothing.
+  void CallExit() const;
+
+  bool IsLoaded() const { return Module != nullptr; }
+  void* Handle() const { return Module; }
+  // The entry point by plain name; error 15 when nothing is loaded, 12 when it is missing.
+  LibraryFunction Find(ErrorCluster* error, const char* name) const;
+  template <typename Function>
+  Function* Find(ErrorCluster* error, const char* name) const {
+    return EntryPointAs<Function>(Find(error, name));
+  }
+  // The module's full path or its file name with extension; empty when nothing is loaded.
+  TString FileName(bool fullPath) const;
+
+ private:
+  const PluginRole& Role;
+  void* Module;
+};

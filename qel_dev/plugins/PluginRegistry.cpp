@@ -1,0 +1,59 @@
+// The plug-in record, its exported look-ups and paths, and the unload sequences.
+#include "plugins/PluginRegistry.h"
+
+#include <cstring>
+
+#include "FileUtilities.h"
+#include "PluginLibraries.h"
+
+PluginRegistry& Plugins() {
+  static PluginRegistry* const registry = new PluginRegistry;
+  return *registry;
+}
+
+void UnloadDeviceLibrary() { Plugins().DeviceDLL_Handle.Unload(); }
+
+void UnloadControllerLibrary() {
+  UnloadDeviceLibrary();
+  PluginRegistry& plugins = Plugins();
+  if (!plugins.ControllerDLL_Handle.IsLoaded()) return;
+  plugins.ControllerDLL_Handle.Unload();
+  plugins.DebugTools_Object = nullptr;
+}
+
+void DiscardControllerLibrary() {
+  Plugins().ControllerDLL_Handle.Release();
+  Plugins().DebugTools_Object = nullptr;
+}
+
+TString ParseLibraryName(TString entry, TString* options) {
+  const char* text = entry.CStr();
+  const char* bar = std::strchr(text, '|');
+  if (options != nullptr) {
+    *options = bar != nullptr ? TString(bar + 1) : TString();
+    options->Trim();
+  }
+  TString file = RemovePathFromFileName(
+      bar != nullptr ? TString(text, static_cast<unsigned int>(bar - text)) : entry);
+  file.Trim();
+  return file;
+}
+
+LibraryFunction GetControllerFunctionAddress(ErrorCluster* error, const char* functionName) {
+  return Plugins().ControllerDLL_Handle.Find(error, functionName);
+}
+
+LibraryFunction GetDeviceFunctionAddress(ErrorCluster* error, const char* functionName) {
+  return Plugins().DeviceDLL_Handle.Find(error, functionName);
+}
+
+void* DebugTools(ErrorCluster* error) {
+  if (error != nullptr && error->Status()) return nullptr;
+  return Plugins().DebugTools_Object;
+}
+
+TString ControllerDLL_FileName(bool fullPath) {
+  return Plugins().ControllerDLL_Handle.FileName(fullPath);
+}
+
+TString DeviceDLL_FileName(bool fullPath) { return Plugins().DeviceDLL_Handle.FileName(fullPath); }

@@ -1,0 +1,27 @@
+// PluginRegistry.h - the process-wide record of the loaded plug-ins and their unload order.
+//
+// No lock: callers run the library operations one at a time. The record is never
+// destroyed, so plug-ins still loaded when the process ends go with it, unreleased.
+#pragma once
+
+#include "TString.h"
+#include "plugins/PluginLibrary.h"
+
+struct PluginRegistry {
+  PluginLibrary ControllerDLL_Handle{ControllerRole};
+  PluginLibrary DeviceDLL_Handle{DeviceRole};  // loaded only while a controller is
+  void* DebugTools_Object = nullptr;           // the controller's; null with no controller
+};
+
+PluginRegistry& Plugins();
+
+// The device-specific library's LibraryExit, then its release. Reports nothing.
+void UnloadDeviceLibrary();
+// The device unload sequence, then the controller's ControllerExit and its release.
+void UnloadControllerLibrary();
+// Releases a controller whose start failed, without ControllerExit.
+void DiscardControllerLibrary();
+
+// Splits "file|options": the file name without folder and the options after the first
+// '|', both trimmed; options (when not null) is empty without a '|'.
+TString ParseLibraryName(TString entry, TString* options);

@@ -1,0 +1,61 @@
+// PluginStation.h - a station folder for the plug-in probe: the probe, qel_dev.dll and
+// the station's qel_dev.rsc, a local library folder "Local\" and a released one
+// "Released\", and the controller list file "controllers.txt".
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+
+namespace plugin_tests {
+
+// The folder of the fixture plug-ins, with a trailing backslash.
+std::string FixtureDirectory();
+
+class PluginStation {
+ public:
+  explicit PluginStation(const std::string& name);
+
+  // Copies a fixture (its name without ".dll"), or mockctl / mockdev from the bin folder
+  // (name ending in ".dll"), into a folder under asName.
+  void Local(const std::string& fixture, const std::string& asName);
+  void Released(const std::string& fixture, const std::string& asName);
+  void ControllerList(const std::string& content);
+  // Rewrites the file flags of the station's own qel_dev.dll (its version resource's fixed
+  // information), so that qel_dev checks itself as a pre-release, private or special build.
+  void SetQelDevFileFlags(unsigned long flags);
+
+  std::string LocalPath(const std::string& name) const { return station_ / ("Local\\" + name); }
+  std::string ReleasedPath(const std::string& name) const { return station_ / ("Released\\" + name); }
+
+  // Runs the probe with the steps; the output without carriage returns. A probe that
+  // fails or hangs fails the test.
+  std::string Run(const std::vector<std::string>& steps);
+
+ private:
+  static std::string SourceOf(const std::string& fixture);
+
+  testing_support::StationFolder station_;
+};
+
+// How the probe shows a cluster without error.
+constexpr char NoError[] = "status=0 code=0 source=''";
+
+// A plug-in that fails to start: the load's line and the fixture's calls.
+struct FailedStartCase {
+  const char* fixture;
+  const char* expected;
+  std::vector<std::string> calls;
+};
+inline void PrintTo(const FailedStartCase& c, std::ostream* out) { *out << c.fixture; }
+
+// The lines of output that a fixture printed, in order.
+std::vector<std::string> FixtureCalls(const std::string& output);
+// Every line that holds text, in order.
+std::vector<std::string> LinesContaining(const std::string& output, const std::string& text);
+// The probe's line for the step, without "<step> -> ".
+std::string StepResult(const std::string& output, const std::string& step);
+
+}  // namespace plugin_tests
