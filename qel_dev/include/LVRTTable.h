@@ -13,3 +13,8 @@ struct LVRuntimeTable {
 };
 
 #define LVRT_TABLE_EXPORT_NAME "LVRTTable"
+
+// The import shim's look-up of the host's table, made afresh on every call (a module's
+// header routine checks its host each time it is asked). In a process that exports no
+// table it shows the "Fatal Error" message box and ends the process with exit code 1.
+extern "C" const LVRuntimeTable* FindLVRTTable();

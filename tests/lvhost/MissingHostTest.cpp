@@ -2,65 +2,21 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "ChildProcess.h"
+#include "FatalErrorBox.h"
 
 namespace {
-
-using testing_support::BinDirectory;
-using testing_support::ChildProcess;
-
-// The child's "Fatal Error" box, or null when the child ends or the time runs out first.
-HWND WaitForFatalErrorBox(DWORD processId, DWORD timeoutMs) {
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-  DWORD start = GetTickCount();
-  HWND found = nullptr;
-  while (found == nullptr && GetTickCount() - start < timeoutMs) {
-    for (HWND dlg = FindWindowA("#32770", "Fatal Error"); dlg != nullptr;
-         dlg = FindWindowExA(nullptr, dlg, "#32770", "Fatal Error")) {
-      DWORD owner = 0;
-      GetWindowThreadProcessId(dlg, &owner);
-      if (owner == processId) found = dlg;
-    }
-    if (found == nullptr && process != nullptr && WaitForSingleObject(process, 20) == WAIT_OBJECT_0)
-      break;
-  }
-  if (process != nullptr) CloseHandle(process);
-  return found;
-}
 
 TEST(MissingHost, MemoryManagerCallShowsFatalErrorAndExits) {
   // The test executable itself is a host; the children are not.
   ASSERT_NE(GetProcAddress(GetModuleHandleA(nullptr), "LVRTTable"), nullptr);
 
-  // Wine starts its desktop process for the first window and hands it the starter's
-  // standard error. Started by the child's message box, it would hold the child's output
-  // pipe open for as long as we use the desktop, and Wait would never see the end.
-  ASSERT_NE(GetDesktopWindow(), nullptr);
-
-  // A table too short for the two functions counts as no table.
+  // A table too short for the two functions counts as no table. The table is looked up
+  // at the first memory-manager call, not when qel_dev loads: the child prints first.
   for (const char* exe : {MISSING_HOST_CHILD, SHORT_TABLE_CHILD}) {
     SCOPED_TRACE(exe);
-    ChildProcess child(BinDirectory() + exe, {});
-    ASSERT_TRUE(child.Started());
-    HWND dlg = WaitForFatalErrorBox(child.Id(), 60000);
-    ASSERT_NE(dlg, nullptr) << "no message box; child said: " << child.OutputSoFar();
-    // The table is looked up at the first memory-manager call, not when qel_dev loads.
-    EXPECT_NE(child.OutputSoFar().find("before the first memory-manager call"), std::string::npos);
-
-    char caption[128] = "";
-    GetWindowTextA(dlg, caption, sizeof caption);
-    EXPECT_STREQ(caption, "Fatal Error");
-    char text[256] = "";
-    GetDlgItemTextA(dlg, 0xFFFF, text, sizeof text);
-    EXPECT_STREQ(text, "LABVIEW.LIB was not called from a LabVIEW process.");
-
-    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-    testing_support::ChildResult result = child.Wait(60000);
-    EXPECT_TRUE(result.finished);
-    EXPECT_EQ(result.exitCode, 1u);
-    EXPECT_EQ(result.output.find("returned"), std::string::npos) << result.output;
+    testing_support::ExpectFatalErrorBoxAndExit(testing_support::BinDirectory() + exe,
+                                                "before the first memory-manager call");
   }
 }
 
