@@ -27,8 +27,8 @@ char* Allocate(uint64_t length) { return static_cast<char*>(heapblock::Allocate(
 
 // text's block (or a new one for the shared empty text) resized for `length` characters.
 char* Resized(char* text, const char* emptyText, uint64_t length) {
-  void* block = text == emptyText ? nullptr : text;
-  return static_cast<char*>(heapblock::Resize(block, BlockBytes(length)));
+  if (text == emptyText) return Allocate(length);
+  return static_cast<char*>(heapblock::Resize(text, BlockBytes(length)));
 }
 
 void Release(char* text, const char* emptyText) {
