@@ -15,27 +15,41 @@
 namespace bench {
 namespace {
 
-// The handles of one figure, disposed of when its last side goes.
-struct Handles {
-  std::vector<std::pair<const void*, int>> owned;  // handle and nesting levels
-  ~Handles() {
-    for (auto& h : owned) lvhost::Free(h.first, h.second);
-  }
-  template <typename H>
-  H* Keep(H* handle, int levels) {
-    owned.emplace_back(handle, levels);
-    return handle;
-  }
+// A handle the figure owns (its input, or an out-handle its side writes again and again,
+// as a LabVIEW diagram reuses it), disposed of with its nested handles when the last
+// side that holds it goes.
+template <typename H>
+struct Owned {
+  H handle;
+  int levels;
+  Owned(H h, int nesting) : handle(h), levels(nesting) {}
+  ~Owned() { lvhost::Free(handle, levels); }
 };
 
-// Out-handles the sides write into again and again, as a LabVIEW diagram reuses them.
-template <typename H>
-struct Reused {
-  H handle = nullptr;
-  int levels;
-  explicit Reused(int nesting) : levels(nesting) {}
-  ~Reused() { lvhost::Free(handle, levels); }
-};
+void WriteBack(const TString& value, ErrorCluster* error, LStr*** handle) {
+  value.SetLV_String(error, handle);
+}
+template <typename Value, typename H>
+void WriteBack(const Value& value, ErrorCluster* error, H* handle) {
+  value.SetLV_Array(error, handle);
+}
+
+// A LabVIEW block read into a Value and written back into a reused handle, against
+// byHand(block, &out) doing the same.
+template <typename Value, typename H, typename ByHand>
+Figure RoundTrip(const std::string& name, H block, int levels, ByHand byHand) {
+  auto in = std::make_shared<Owned<H>>(block, levels);
+  auto libraryOut = std::make_shared<Owned<H>>(nullptr, levels);
+  auto baselineOut = std::make_shared<Owned<H>>(nullptr, levels);
+  Figure f;
+  f.name = name;
+  f.library = [=] {
+    ErrorCluster error;
+    WriteBack(Value(in->handle), &error, &libraryOut->handle);
+  };
+  f.baseline = [=] { byHand(in->handle, &baselineOut->handle); };
+  return f;
+}
 
 std::string Size(int count, const char* unit) {
   if (count >= (1 << 20) && count % (1 << 20) == 0) return std::to_string(count >> 20) + " Mi" + unit;
@@ -49,143 +63,104 @@ std::string Count(int n) {
   return std::to_string(n);
 }
 
+// Every element handle of an array of handles written by write(i, slot), new slots
+// starting null, then the count: what the baselines do for string arrays and tables.
+template <typename Write>
+void WriteHandles(void* handle, int32_t count, Write write) {
+  UHandle* outer = static_cast<UHandle*>(handle);
+  const int32_t had = *outer == nullptr ? 0 : byhand::Count(*outer);
+  NumericArrayResize(LVTypeUInt32, 1, outer, count);
+  for (int32_t i = 0; i < count; ++i) {
+    UHandle* slot = reinterpret_cast<UHandle*>(byhand::Elements(*outer) + size_t(i) * sizeof(UHandle));
+    if (i >= had) *slot = nullptr;
+    write(i, slot);
+  }
+  std::memcpy(**outer, &count, sizeof count);
+}
+
+template <typename Element>
+Element Slot(const void* handle, int32_t i) {
+  Element element;
+  std::memcpy(&element, byhand::Elements(handle) + size_t(i) * sizeof element, sizeof element);
+  return element;
+}
+
 Figure NumericRoundTrip(int count) {
   std::vector<double> values;
   values.resize(size_t(count));
   for (int i = 0; i < count; ++i) values[size_t(i)] = i * 0.5;
-  auto in = std::make_shared<Handles>();
-  LV_float64Array** block = in->Keep(lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values), 0);
-  auto libraryOut = std::make_shared<Reused<LV_float64Array**>>(0);
-  auto baselineOut = std::make_shared<Reused<LV_float64Array**>>(0);
-  Figure f;
-  f.name = "TArray<double> " + Size(count, "") + " from a handle and back";
-  f.library = [=] {
-    (void)in;  // keeps the input alive
-    ErrorCluster error;
-    TFloat64Array array(block);
-    array.SetLV_Array(&error, &libraryOut->handle);
-  };
-  f.baseline = [=] {
-    (void)in;
-    const int32_t n = byhand::Count(block);
-    void* copy = std::malloc(size_t(n) * sizeof(double));
-    std::memcpy(copy, byhand::Elements(block), size_t(n) * sizeof(double));
-    byhand::Write(LVTypeFloat64, &baselineOut->handle, copy, n, sizeof(double));
-    std::free(copy);
-  };
-  return f;
+  return RoundTrip<TFloat64Array>(
+      "TArray<double> " + Size(count, "") + " from a handle and back",
+      lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values), 0,
+      [](LV_float64Array** block, LV_float64Array*** out) {
+        const int32_t n = byhand::Count(block);
+        void* copy = std::malloc(size_t(n) * sizeof(double));
+        std::memcpy(copy, byhand::Elements(block), size_t(n) * sizeof(double));
+        byhand::Write(LVTypeFloat64, out, copy, n, sizeof(double));
+        std::free(copy);
+      });
 }
 
 Figure StringRoundTrip(int bytes) {
-  auto in = std::make_shared<Handles>();
-  LStr** text = in->Keep(lvhost::NewString(std::string(size_t(bytes), 's')), 0);
-  auto libraryOut = std::make_shared<Reused<LStr**>>(0);
-  auto baselineOut = std::make_shared<Reused<LStr**>>(0);
-  Figure f;
-  f.name = "TString " + Size(bytes, "B") + " from an LStr and back";
-  f.library = [=] {
-    (void)in;  // keeps the input alive
-    ErrorCluster error;
-    TString s(text);
-    s.SetLV_String(&error, &libraryOut->handle);
-  };
-  f.baseline = [=] {
-    (void)in;
-    const int32_t n = byhand::Count(text);
-    char* copy = static_cast<char*>(std::malloc(size_t(n) + 1));
-    std::memcpy(copy, byhand::Elements(text), size_t(n));
-    copy[n] = '\0';
-    byhand::Write(LVTypeUInt8, &baselineOut->handle, copy, n, 1);
-    std::free(copy);
-  };
-  return f;
+  return RoundTrip<TString>(
+      "TString " + Size(bytes, "B") + " from an LStr and back",
+      lvhost::NewString(std::string(size_t(bytes), 's')), 0, [](LStr** text, LStr*** out) {
+        const int32_t n = byhand::Count(text);
+        char* copy = static_cast<char*>(std::malloc(size_t(n) + 1));
+        std::memcpy(copy, byhand::Elements(text), size_t(n));
+        copy[n] = '\0';
+        byhand::Write(LVTypeUInt8, out, copy, n, 1);
+        std::free(copy);
+      });
 }
 
 Figure TableRoundTrip(int rows, int columns) {
   std::vector<std::vector<double>> table(size_t(rows), std::vector<double>(size_t(columns), 1.5));
-  auto in = std::make_shared<Handles>();
-  LV_float64ArrayArray** block = in->Keep(
-      lvhost::NewArrayOfArrays<LV_float64ArrayArray, double>(LVTypeFloat64, table), 1);
-  auto libraryOut = std::make_shared<Reused<LV_float64ArrayArray**>>(1);
-  auto baselineOut = std::make_shared<Reused<LV_float64ArrayArray**>>(1);
-  Figure f;
-  f.name = "TArrayArray " + std::to_string(rows) + " x " + std::to_string(columns) +
-           " doubles, handles reused";
-  f.library = [=] {
-    (void)in;  // keeps the input alive
-    ErrorCluster error;
-    TFloat64ArrayArray array(block);
-    array.SetLV_Array(&error, &libraryOut->handle);
-  };
-  f.baseline = [=] {
-    (void)in;
-    const int32_t n = byhand::Count(block);
-    double** copies = static_cast<double**>(std::malloc(size_t(n) * sizeof(double*)));
-    int32_t* lengths = static_cast<int32_t*>(std::malloc(size_t(n) * sizeof(int32_t)));
-    for (int32_t i = 0; i < n; ++i) {
-      void* row;
-      std::memcpy(&row, byhand::Elements(block) + size_t(i) * sizeof row, sizeof row);
-      lengths[i] = byhand::Count(row);
-      copies[i] = static_cast<double*>(std::malloc(size_t(lengths[i]) * sizeof(double)));
-      std::memcpy(copies[i], byhand::Elements(row), size_t(lengths[i]) * sizeof(double));
-    }
-    UHandle* outer = reinterpret_cast<UHandle*>(&baselineOut->handle);
-    const int32_t had = *outer == nullptr ? 0 : byhand::Count(*outer);
-    NumericArrayResize(LVTypeUInt32, 1, outer, n);
-    for (int32_t i = 0; i < n; ++i) {
-      UHandle* slot = reinterpret_cast<UHandle*>(byhand::Elements(*outer) + size_t(i) * sizeof(UHandle));
-      if (i >= had) *slot = nullptr;
-      byhand::Write(LVTypeFloat64, slot, copies[i], lengths[i], sizeof(double));
-      std::free(copies[i]);
-    }
-    std::memcpy(**outer, &n, sizeof n);
-    std::free(copies);
-    std::free(lengths);
-  };
-  return f;
+  return RoundTrip<TFloat64ArrayArray>(
+      "TArrayArray " + std::to_string(rows) + " x " + std::to_string(columns) +
+          " doubles, handles reused",
+      lvhost::NewArrayOfArrays<LV_float64ArrayArray, double>(LVTypeFloat64, table), 1,
+      [](LV_float64ArrayArray** block, LV_float64ArrayArray*** out) {
+        const int32_t n = byhand::Count(block);
+        double** copies = static_cast<double**>(std::malloc(size_t(n) * sizeof(double*)));
+        int32_t* lengths = static_cast<int32_t*>(std::malloc(size_t(n) * sizeof(int32_t)));
+        for (int32_t i = 0; i < n; ++i) {
+          void* row = Slot<void*>(block, i);
+          lengths[i] = byhand::Count(row);
+          copies[i] = static_cast<double*>(std::malloc(size_t(lengths[i]) * sizeof(double)));
+          std::memcpy(copies[i], byhand::Elements(row), size_t(lengths[i]) * sizeof(double));
+        }
+        WriteHandles(out, n, [&](int32_t i, UHandle* slot) {
+          byhand::Write(LVTypeFloat64, slot, copies[i], lengths[i], sizeof(double));
+          std::free(copies[i]);
+        });
+        std::free(copies);
+        std::free(lengths);
+      });
 }
 
+// The baseline makes one allocation per element, as C code holding the strings would.
 Figure StringArrayRoundTrip(int count, int length) {
-  auto in = std::make_shared<Handles>();
-  LV_stringArray** block = in->Keep(
-      lvhost::NewStringArray(std::vector<std::string>(size_t(count), std::string(size_t(length), 'w'))), 1);
-  auto libraryOut = std::make_shared<Reused<LV_stringArray**>>(1);
-  auto baselineOut = std::make_shared<Reused<LV_stringArray**>>(1);
-  Figure f;
-  f.name = "TStringArray " + Count(count) + " x " + std::to_string(length) +
-           " bytes from a handle and back";
-  f.library = [=] {
-    (void)in;  // keeps the input alive
-    ErrorCluster error;
-    TStringArray array(block);
-    array.SetLV_Array(&error, &libraryOut->handle);
-  };
-  // One allocation per element, as C code holding the strings would make.
-  f.baseline = [=] {
-    (void)in;
-    const int32_t n = byhand::Count(block);
-    char** copies = static_cast<char**>(std::malloc(size_t(n) * sizeof(char*)));
-    for (int32_t i = 0; i < n; ++i) {
-      LStr** element;
-      std::memcpy(&element, byhand::Elements(block) + size_t(i) * sizeof element, sizeof element);
-      const int32_t bytes = (*element)->cnt;
-      copies[i] = static_cast<char*>(std::malloc(size_t(bytes) + 1));
-      std::memcpy(copies[i], (*element)->str, size_t(bytes));
-      copies[i][bytes] = '\0';
-    }
-    UHandle* outer = reinterpret_cast<UHandle*>(&baselineOut->handle);
-    const int32_t had = *outer == nullptr ? 0 : byhand::Count(*outer);
-    NumericArrayResize(LVTypeUInt32, 1, outer, n);
-    for (int32_t i = 0; i < n; ++i) {
-      UHandle* slot = reinterpret_cast<UHandle*>(byhand::Elements(*outer) + size_t(i) * sizeof(UHandle));
-      if (i >= had) *slot = nullptr;
-      byhand::Write(LVTypeUInt8, slot, copies[i], int32_t(std::strlen(copies[i])), 1);
-      std::free(copies[i]);
-    }
-    std::memcpy(**outer, &n, sizeof n);
-    std::free(copies);
-  };
-  return f;
+  return RoundTrip<TStringArray>(
+      "TStringArray " + Count(count) + " x " + std::to_string(length) +
+          " bytes from a handle and back",
+      lvhost::NewStringArray(std::vector<std::string>(size_t(count), std::string(size_t(length), 'w'))),
+      1, [](LV_stringArray** block, LV_stringArray*** out) {
+        const int32_t n = byhand::Count(block);
+        char** copies = static_cast<char**>(std::malloc(size_t(n) * sizeof(char*)));
+        for (int32_t i = 0; i < n; ++i) {
+          LStr** element = Slot<LStr**>(block, i);
+          const int32_t bytes = (*element)->cnt;
+          copies[i] = static_cast<char*>(std::malloc(size_t(bytes) + 1));
+          std::memcpy(copies[i], (*element)->str, size_t(bytes));
+          copies[i][bytes] = '\0';
+        }
+        WriteHandles(out, n, [&](int32_t i, UHandle* slot) {
+          byhand::Write(LVTypeUInt8, slot, copies[i], int32_t(std::strlen(copies[i])), 1);
+          std::free(copies[i]);
+        });
+        std::free(copies);
+      });
 }
 
 const char kFormat[] = "channel %d: %s = %.3f";  // about 25 characters of output
@@ -198,30 +173,17 @@ int FormatByHand(char* buffer, size_t size, const char* format, ...) {
   return produced;
 }
 
-Figure Formatting() {
-  auto text = std::make_shared<TString>();
+// Into a string that already holds a result of the same length, or (anew) into one that
+// holds nothing yet, as an error message is made.
+Figure Formatting(bool anew) {
+  auto kept = std::make_shared<TString>();
   auto counter = std::make_shared<int>(0);
   Figure f;
-  f.name = "TString::Format into the same string, 25 characters";
+  f.name = std::string("TString::Format into ") + (anew ? "a new" : "the same") +
+           " string, 25 characters";
   f.library = [=] {
-    text->Format(kFormat, ++*counter & 7, "voltage", 1.25);
-    Consume(text->CStr(), text->Length());
-  };
-  f.baseline = [=] {
-    char buffer[1025];
-    const int produced = FormatByHand(buffer, sizeof buffer, kFormat, ++*counter & 7, "voltage", 1.25);
-    Consume(buffer, size_t(produced));
-  };
-  return f;
-}
-
-// As an error message is made: formatted into a string that holds nothing yet.
-Figure FormattingAnew() {
-  auto counter = std::make_shared<int>(0);
-  Figure f;
-  f.name = "TString::Format into a new string, 25 characters";
-  f.library = [=] {
-    TString text;
+    TString fresh;
+    TString& text = anew ? fresh : *kept;
     text.Format(kFormat, ++*counter & 7, "voltage", 1.25);
     Consume(text.CStr(), text.Length());
   };
@@ -233,88 +195,86 @@ Figure FormattingAnew() {
   return f;
 }
 
-// Building up from empty, one element at a time; times are per append.
-Figure NumericAppends(int n) {
+// Building up from empty, one element at a time: each side is build(n); times are per
+// append.
+template <typename Library, typename Baseline>
+Figure Appends(const std::string& what, int n, Library library, Baseline baseline) {
   Figure f;
-  f.name = "TArray<double> append, N = " + Count(n);
+  f.name = what + ", N = " + Count(n);
   f.units = n;
-  f.library = [n] {
-    TFloat64Array array;
-    for (int i = 0; i < n; ++i) array.Insert(double(i), -1);
-    Consume(static_cast<const double*>(array), sizeof(double));
-  };
-  f.baseline = [n] {
-    byhand::Growing<double> buffer;
-    for (int i = 0; i < n; ++i) buffer.Append(double(i));
-    Consume(buffer.data, sizeof(double));
-  };
+  f.library = [=] { library(n); };
+  f.baseline = [=] { baseline(n); };
   return f;
+}
+
+Figure NumericAppends(int n) {
+  return Appends(
+      "TArray<double> append", n,
+      [](int count) {
+        TFloat64Array array;
+        for (int i = 0; i < count; ++i) array.Insert(double(i), -1);
+        Consume(static_cast<const double*>(array), sizeof(double));
+      },
+      [](int count) {
+        byhand::Growing<double> buffer;
+        for (int i = 0; i < count; ++i) buffer.Append(double(i));
+        Consume(buffer.data, sizeof(double));
+      });
 }
 
 Figure StringAppends(int n) {
-  Figure f;
-  f.name = "TString += one character, N = " + Count(n);
-  f.units = n;
-  f.library = [n] {
-    TString text;
-    for (int i = 0; i < n; ++i) text += "x";
-    Consume(text.CStr(), text.Length());
-  };
-  f.baseline = [n] {
-    byhand::Growing<char> buffer;
-    for (int i = 0; i < n; ++i) buffer.Append('x');
-    buffer.Append('\0');
-    Consume(buffer.data, buffer.size);
-  };
-  return f;
+  return Appends(
+      "TString += one character", n,
+      [](int count) {
+        TString text;
+        for (int i = 0; i < count; ++i) text += "x";
+        Consume(text.CStr(), text.Length());
+      },
+      [](int count) {
+        byhand::Growing<char> buffer;
+        for (int i = 0; i < count; ++i) buffer.Append('x');
+        buffer.Append('\0');
+        Consume(buffer.data, buffer.size);
+      });
+}
+
+// The baselines of the object arrays keep one block per element in a growing array.
+template <typename T>
+void GrowingBlocks(int count, const T* element, size_t bytes) {
+  byhand::Growing<T*> blocks;
+  for (int i = 0; i < count; ++i) {
+    T* copy = static_cast<T*>(std::malloc(bytes));
+    std::memcpy(copy, element, bytes);
+    blocks.Append(copy);
+  }
+  Consume(blocks.data[0], 1);
+  for (size_t i = 0; i < blocks.size; ++i) std::free(blocks.data[i]);
 }
 
 Figure StringArrayAppends(int n) {
-  Figure f;
-  f.name = "TStringArray append 16 bytes, N = " + Count(n);
-  f.units = n;
-  f.library = [n] {
-    const TString element("0123456789abcdef");
-    TStringArray array;
-    for (int i = 0; i < n; ++i) array.Insert(element, -1);
-    Consume(array[0].CStr(), 1);
-  };
-  f.baseline = [n] {
-    byhand::Growing<char*> strings;
-    for (int i = 0; i < n; ++i) {
-      char* copy = static_cast<char*>(std::malloc(17));
-      std::memcpy(copy, "0123456789abcdef", 17);
-      strings.Append(copy);
-    }
-    Consume(strings.data[0], 1);
-    for (size_t i = 0; i < strings.size; ++i) std::free(strings.data[i]);
-  };
-  return f;
+  return Appends(
+      "TStringArray append 16 bytes", n,
+      [](int count) {
+        const TString element("0123456789abcdef");
+        TStringArray array;
+        for (int i = 0; i < count; ++i) array.Insert(element, -1);
+        Consume(array[0].CStr(), 1);
+      },
+      [](int count) { GrowingBlocks(count, "0123456789abcdef", 17); });
 }
 
+const double kRow[] = {1, 2, 3, 4};
+
 Figure RowAppends(int n) {
-  Figure f;
-  f.name = "TArrayArray append a row of 4, N = " + Count(n);
-  f.units = n;
-  f.library = [n] {
-    const double values[] = {1, 2, 3, 4};
-    const TFloat64Array row(values, 4);
-    TFloat64ArrayArray array;
-    for (int i = 0; i < n; ++i) array.Insert(row, -1);
-    Consume(&array, 1);
-  };
-  f.baseline = [n] {
-    const double values[] = {1, 2, 3, 4};
-    byhand::Growing<double*> rows;
-    for (int i = 0; i < n; ++i) {
-      double* copy = static_cast<double*>(std::malloc(sizeof values));
-      std::memcpy(copy, values, sizeof values);
-      rows.Append(copy);
-    }
-    Consume(rows.data[0], 1);
-    for (size_t i = 0; i < rows.size; ++i) std::free(rows.data[i]);
-  };
-  return f;
+  return Appends(
+      "TArrayArray append a row of 4", n,
+      [](int count) {
+        const TFloat64Array row(kRow, 4);
+        TFloat64ArrayArray array;
+        for (int i = 0; i < count; ++i) array.Insert(row, -1);
+        Consume(&array, 1);
+      },
+      [](int count) { GrowingBlocks(count, kRow, sizeof kRow); });
 }
 
 }  // namespace
@@ -326,8 +286,8 @@ void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Growth>& growth,
   figures.push_back(StringRoundTrip((1 << 20) / scale));
   figures.push_back(TableRoundTrip(1000 / scale, 1000));
   figures.push_back(StringArrayRoundTrip(100000 / scale, 16));
-  figures.push_back(Formatting());
-  figures.push_back(FormattingAnew());
+  figures.push_back(Formatting(false));
+  figures.push_back(Formatting(true));
 
   const std::vector<int> sizes = options.quick ? std::vector<int>{1000, 10000}
                                                : std::vector<int>{1000, 10000, 100000, 1000000};

@@ -20,5 +20,9 @@ struct Growth {
 void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Growth>& growth,
                       const Options& options);
 void AddLockFigures(std::vector<Figure>& figures, const Options& options);
+// These need the bench station (the working directory): false, with a message, when the
+// libraries they measure cannot be loaded there.
+bool AddPluginFigures(std::vector<Figure>& figures, const Options& options);
+bool AddVecxmlFigures(std::vector<Figure>& figures, const Options& options);
 
 }  // namespace bench

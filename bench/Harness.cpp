@@ -60,7 +60,8 @@ Row Measure(const Figure& figure, const Options& options) {
   const double once = std::max(Time(figure.library, 1), Time(figure.baseline, 1));
   const int times = std::max(1, int(sampleSeconds / std::max(once, 1e-9)));
   std::vector<double> library, baseline;
-  const int repetitions = options.quick ? 1 : options.repetitions;
+  const int repetitions =
+      options.quick ? 1 : figure.repetitions > 0 ? figure.repetitions : options.repetitions;
   for (int r = 0; r < repetitions; ++r) {
     const bool libraryFirst = r % 2 == 0;
     const double first = Time(libraryFirst ? figure.library : figure.baseline, times);

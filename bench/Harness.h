@@ -18,6 +18,7 @@ struct Options {
 struct Figure {
   std::string name;
   double units = 1;
+  int repetitions = 0;  // 0: as the options say
   std::function<void()> library;
   std::function<void()> baseline;
 };

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   std::vector<bench::Growth> growth;
   bench::AddBridgeFigures(figures, growth, options);
   bench::AddLockFigures(figures, options);
+  const bool stationReady = bench::AddPluginFigures(figures, options);
+  const bool vecxmlReady = bench::AddVecxmlFigures(figures, options);
 
   std::vector<bench::Row> rows;
   for (const bench::Figure& figure : figures) rows.push_back(bench::Measure(figure, options));
@@ -29,5 +31,5 @@ int main(int argc, char** argv) {
               "ratio = library / baseline (growth rows: library at N against library at 1k).\n\n",
               options.quick ? 1 : options.repetitions, options.quick ? ", quick sizes" : "");
   bench::PrintTable(rows);
-  return 0;
+  return stationReady && vecxmlReady ? 0 : 1;
 }
