@@ -114,7 +114,7 @@ bool AddVecxmlFigures(std::vector<Figure>& figures, const Options& options) {
   for (int v = 0; v < 6; ++v) combinations *= perVector;
   Figure f;
   f.name = "vecxml export of " + std::to_string(combinations) + " combinations, against fwrite";
-  f.repetitions = 3;  // each side writes about 330 MB
+  f.repetitions = 3;  // each side writes about 340 MB
   f.library = [e] { e->Run(); };
   f.baseline = [e] {
     FILE* out = std::fopen(kWritten, "wb");
