@@ -65,7 +65,8 @@ template <typename T>
 T* Opened(T* data, int size, int at, int inserted) {
   const int grown = heapblock::CheckedCount(int64_t(size) + inserted, sizeof(T));
   T* result = static_cast<T*>(heapblock::Resize(data, uint64_t(grown) * sizeof(T)));
-  if (at < size) std::memmove(result + at + inserted, result + at, size_t(size - at) * sizeof(T));
+  if (at < size)
+    std::memmove(result + at + inserted, result + at, size_t(size - at) * sizeof(T));
   return result;
 }
 

@@ -23,7 +23,9 @@ uint64_t BlockBytes(uint64_t length) {
   return length + 1;
 }
 
-char* Allocate(uint64_t length) { return static_cast<char*>(heapblock::Allocate(BlockBytes(length))); }
+char* Allocate(uint64_t length) {
+  return static_cast<char*>(heapblock::Allocate(BlockBytes(length)));
+}
 
 // text's block (or a new one for the shared empty text) resized for `length` characters.
 char* Resized(char* text, const char* emptyText, uint64_t length) {
