@@ -6,8 +6,9 @@
 #include "QelDevApi.h"
 #include "TString.h"
 
-// Each element is a separate TString this array owns; the pointer array has no spare
-// room. Out-of-range indexes are never errors.
+// Each element is a TString object this array owns, which stays where it is while the
+// array grows (the objects one operation makes share one block); the pointer array has
+// no spare room. Out-of-range indexes are never errors.
 class QEL_DEV_API TStringArray {
  public:
   typedef TString ElementType;

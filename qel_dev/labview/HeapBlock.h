@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 
 namespace heapblock {
 
@@ -42,20 +41,6 @@ inline void Release(void* block) { std::free(block); }
 inline int CheckedCount(int64_t count, size_t elementSize) {
   if (count > INT32_MAX) OutOfMemory(uint64_t(count) * elementSize);
   return int(count);
-}
-
-// One object in a block of its own: `new (heapblock::ObjectBlock<T>()) T(...)`, so that
-// a temporary argument of type T is constructed in place, not copied; released through
-// its (virtual) destructor by Delete.
-template <typename T>
-void* ObjectBlock() {
-  return Allocate(sizeof(T));
-}
-
-template <typename T>
-void Delete(T* object) {
-  object->~T();
-  Release(object);
 }
 
 }  // namespace heapblock
