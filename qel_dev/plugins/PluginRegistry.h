@@ -7,6 +7,8 @@
 #include "TString.h"
 #include "plugins/PluginLibrary.h"
 
+// The host shutdown hook reads IsLoaded() and calls CallExit() on DeviceDLL_Handle, then
+// on ControllerDLL_Handle, leaving both loaded.
 struct PluginRegistry {
   PluginLibrary ControllerDLL_Handle{ControllerRole};
   PluginLibrary DeviceDLL_Handle{DeviceRole};  // loaded only while a controller is

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadControllerLibrary, ANonModuleOrMissingFileIsError14) {
   PluginStation station("load-missing");
-  station.Local("not_module", "bad.dll");
+  station.Local("not_module.dat", "bad.dll");
   std::string output = station.Run({"load:bad.dll", "load:none.dll"});
   EXPECT_EQ("'' status=1 code=14 source='Error Loading Controller Library 'bad.dll''",
             StepResult(output, "load:bad.dll"));

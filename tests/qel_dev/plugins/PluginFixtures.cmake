@@ -46,8 +46,9 @@ plugin_fixture(pre_special VERSION 2.0.0.0 PRODUCT_VERSION 2.1.0.0 PRE_RELEASE
 plugin_fixture(german VERSION 1.0.0.0 LANGUAGE 0407 CODEPAGE 04B0)
 plugin_fixture(unversioned NO_VERSION)
 
-# A file of a module's name that is no module.
-file(CONFIGURE OUTPUT "${PLUGIN_FIXTURE_DIR}/not_module.dll" CONTENT "not a module\n")
+# A file that is no module; the tests copy it in under a module's name. (Its own name
+# keeps it out of the folder's import check.)
+file(CONFIGURE OUTPUT "${PLUGIN_FIXTURE_DIR}/not_module.dat" CONTENT "not a module\n")
 
 # The station's configuration: every folder relative to the station folder, where the
 # probe runs (the local folder relative to the executable, the others to the working

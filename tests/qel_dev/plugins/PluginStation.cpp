@@ -23,8 +23,10 @@ PluginStation::PluginStation(const std::string& name) : station_(name) {
 }
 
 std::string PluginStation::SourceOf(const std::string& fixture) {
-  bool built = fixture.size() > 4 && fixture.compare(fixture.size() - 4, 4, ".dll") == 0;
-  return built ? BinDirectory() + fixture : FixtureDirectory() + fixture + ".dll";
+  size_t dot = fixture.rfind('.');
+  if (dot == std::string::npos) return FixtureDirectory() + fixture + ".dll";
+  return (fixture.compare(dot, std::string::npos, ".dll") == 0 ? BinDirectory() : FixtureDirectory()) +
+         fixture;
 }
 
 void PluginStation::Local(const std::string& fixture, const std::string& asName) {

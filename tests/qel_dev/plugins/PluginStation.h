@@ -18,8 +18,9 @@ class PluginStation {
  public:
   explicit PluginStation(const std::string& name);
 
-  // Copies a fixture (its name without ".dll"), or mockctl / mockdev from the bin folder
-  // (name ending in ".dll"), into a folder under asName.
+  // Copies into a folder under asName: a fixture plug-in (its name without ".dll"), another
+  // fixture file (its name with its extension), or mockctl.dll / mockdev.dll from the bin
+  // folder.
   void Local(const std::string& fixture, const std::string& asName);
   void Released(const std::string& fixture, const std::string& asName);
   void ControllerList(const std::string& content);

@@ -66,7 +66,7 @@ TEST_P(UnusableReleasedCopyTest, IsError13AndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReleasedCopies, UnusableReleasedCopyTest,
-                         testing::Values("unversioned", "not_module", ""));
+                         testing::Values("unversioned", "not_module.dat", ""));
 
 // Whether the platform refuses to copy over a read-only file, as Windows does. Wine run by
 // root does not (it maps the attribute to permissions, which root ignores).

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Numbers and flags do not depend on the string table's language.
         VersionCase{"german.dll", true, {1, 0, 0, 0}, {1, 0, 0, 0}, 0},
         VersionCase{"unversioned.dll", false, {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
-        VersionCase{"not_module.dll", false, {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+        VersionCase{"not_module.dat", false, {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
         VersionCase{"missing.dll", false, {0, 0, 0, 0}, {0, 0, 0, 0}, 0}),
     [](const testing::TestParamInfo<VersionCase>& info) {
       std::string name = info.param.file;
