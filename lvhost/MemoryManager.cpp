@@ -1,4 +1,5 @@
 // The substitute host's memory manager and the LVRTTable that exports it.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,8 +88,10 @@ MgErr HostNumericArrayResize(int32_t typeCode, int32_t numDims, UHandle* handle,
     call.result = m.resizeFault.code;
   } else if (handle == nullptr || numDims != 1 || count < 0 || ElementSize(typeCode) == 0) {
     call.result = kArgumentError;
-  } else if (!Reshape(m, handle, kCountBytes + size_t(count) * size_t(ElementSize(typeCode)))) {
-    call.result = kMemoryFull;
+  } else {
+    // In 64 bits: on a 32-bit host count * 8 wraps and would pass for a tiny block.
+    const uint64_t bytes = kCountBytes + uint64_t(count) * uint64_t(ElementSize(typeCode));
+    if (bytes > SIZE_MAX || !Reshape(m, handle, size_t(bytes))) call.result = kMemoryFull;
   }
   m.calls.push_back(call);
   return call.result;

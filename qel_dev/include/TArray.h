@@ -19,7 +19,7 @@ class QEL_DEV_API TArray {
   TArray(const T* values, int count);
   TArray(const TArray& other);
   TArray(int count, T first, ...);  // max(count, 1) elements, further ones promoted
-  explicit TArray(int count);       // count zero elements
+  TArray(int count);                // count zero elements
   virtual ~TArray();
 
   TArray& operator=(const TArray& other);

@@ -21,7 +21,7 @@ class QEL_DEV_API TArrayArray {
   TArrayArray(const TArrayArray& other);
   TArrayArray(int count, int firstRowLength, ...);  // rows of the given lengths
   TArrayArray(int count, const R* firstRow, ...);   // copies of the given rows
-  explicit TArrayArray(int count);                  // count empty rows
+  TArrayArray(int count);                           // count empty rows
   virtual ~TArrayArray();
 
   TArrayArray& operator=(const TArrayArray& other);
@@ -41,8 +41,9 @@ class QEL_DEV_API TArrayArray {
   R CreateFlattenedArray() const;
 
   // Keeps the block's row handles in step with the rows: surplus ones emptied and
-  // disposed of from the last down, missing ones created. The block's count always
-  // equals the rows written completely.
+  // disposed of from the last down, missing ones created. After a failure (the fatal
+  // code of error) the count still covers every slot that holds a row handle, so
+  // disposing of the block by its count releases them all.
   void SetLV_Array(ErrorCluster* error, H* handle) const;
 
   static R dummy;

@@ -6,15 +6,16 @@
 #include "QelDevApi.h"
 #include "TString.h"
 
-// Each element is a separate TString this array owns; the pointer array has no spare
-// room. Out-of-range indexes are never errors.
+// Each element is a TString object this array owns, which stays where it is while the
+// array grows (the objects one operation makes share one block); the pointer array has
+// no spare room. Out-of-range indexes are never errors.
 class QEL_DEV_API TStringArray {
  public:
   typedef TString ElementType;
   typedef LV_stringArray** HandleType;
 
   TStringArray();
-  explicit TStringArray(int count);                   // count empty strings
+  TStringArray(int count);                            // count empty strings
   TStringArray(int count, TString first, ...);        // max(count, 1) TString arguments
   TStringArray(int count, const char* first, ...);    // max(count, 1) text arguments
   TStringArray(const TString* values, int count);
@@ -32,8 +33,9 @@ class QEL_DEV_API TStringArray {
   TString& operator[](int index);       // the element, or the shared out-of-range string
   TStringArray SubArray(int start, int count) const;
 
-  // Writes into *handle, reusing, creating and disposing of element handles. dimSize
-  // always counts the elements written completely.
+  // Writes into *handle, reusing, creating and disposing of element handles. After a
+  // failure (the fatal code of error) dimSize still covers every slot that holds a
+  // handle, so disposing of the block by its count releases them all.
   void SetLV_Array(ErrorCluster* error, LV_stringArray*** handle) const;
 
   TStringArray& Insert(const TStringArray& values, int index);  // out of range: append

@@ -57,8 +57,11 @@ void WriteSlot(const void* handle, int32_t index, Slot value) {
 // handle-wide type code; then writeSlot(i, slot) fills slot i, new slots starting null.
 //
 // The count never names a released handle: it follows each release, so a failed
-// release or resize leaves a block that owns exactly the handles it counts. After a
-// failed element write it counts the elements written completely.
+// release or resize leaves a block that owns exactly the handles it counts. A failed
+// element write leaves the later slots as they were, so the count then covers every slot
+// that still holds a handle (the failed one when it holds one, and the old handles behind
+// it), never fewer: LabVIEW disposes of a block by its count, and nothing is stranded.
+// The fatal code in error tells that the write failed.
 template <typename Slot, typename Handle, typename EmptySlot, typename WriteElement>
 void WriteHandleArray(ErrorCluster* error, Handle* handle, int32_t size, EmptySlot emptySlot,
                       WriteElement writeSlot) {
@@ -83,10 +86,16 @@ void WriteHandleArray(ErrorCluster* error, Handle* handle, int32_t size, EmptySl
   }
   SetCount(*handle, 0);
 
-  for (int32_t i = 0; i < size && !error->FatalStatus(); ++i) {
+  const int32_t oldKept = oldCount < size ? oldCount : size;
+  for (int32_t i = 0; i < size; ++i) {
     if (i >= oldCount) WriteSlot<Slot>(*handle, i, nullptr);
     writeSlot(i, SlotAt<Slot>(*handle, i));
-    if (!error->FatalStatus()) SetCount(*handle, i + 1);
+    if (error->FatalStatus()) {
+      const int32_t held = ReadSlot<Slot>(*handle, i) != nullptr ? i + 1 : i;
+      SetCount(*handle, held > oldKept ? held : oldKept);
+      return;
+    }
+    SetCount(*handle, i + 1);
   }
 }
 

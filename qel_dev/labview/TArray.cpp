@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ArrayRules.h"
+#include "HeapBlock.h"
 #include "LVBlock.h"
 #include "LVMemoryManager.h"
 
@@ -27,13 +28,27 @@ using Ordered = typename std::conditional<std::is_same<T, char>::value, signed c
 // A buffer of exactly count elements, or null for none. Elements are raw memory.
 template <typename T>
 T* Allocate(int count) {
-  return count > 0 ? new T[count] : nullptr;
+  return count > 0 ? static_cast<T*>(heapblock::Allocate(uint64_t(count) * sizeof(T))) : nullptr;
 }
 
 // memcpy of count elements; an empty buffer may be null, which memcpy must not see.
 template <typename T>
 void CopyElements(void* target, const void* source, int count) {
   if (count > 0) std::memcpy(target, source, size_t(count) * sizeof(T));
+}
+
+// Elements from outside (a LabVIEW block, a caller's buffer) into this array's buffer.
+// A boolean byte may hold any value there: every non-zero byte becomes true, so each
+// stored bool is 0 or 1 and compares and writes back as such.
+template <typename T>
+void ImportElements(T* target, const void* source, int count) {
+  CopyElements<T>(target, source, count);
+}
+
+template <>
+void ImportElements<bool>(bool* target, const void* source, int count) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(source);
+  for (int i = 0; i < count; ++i) target[i] = bytes[i] != 0;
 }
 
 template <typename T>
@@ -43,13 +58,15 @@ T* CopyOf(const T* values, int count) {
   return data;
 }
 
-// A new buffer: data with `inserted` values placed before element `at`.
+// Makes room for `inserted` elements before element `at`: the buffer grows to its new
+// exact size with realloc, which extends it in place when the heap can, so appending one
+// element at a time costs no copy of the whole array; the tail moves up with one memmove.
 template <typename T>
-T* Spliced(const T* data, int size, int at, const T* values, int inserted) {
-  T* result = Allocate<T>(size + inserted);
-  CopyElements<T>(result, data, at);
-  CopyElements<T>(result + at, values, inserted);
-  CopyElements<T>(result + at + inserted, data + at, size - at);
+T* Opened(T* data, int size, int at, int inserted) {
+  const int grown = heapblock::CheckedCount(int64_t(size) + inserted, sizeof(T));
+  T* result = static_cast<T*>(heapblock::Resize(data, uint64_t(grown) * sizeof(T)));
+  if (at < size)
+    std::memmove(result + at + inserted, result + at, size_t(size - at) * sizeof(T));
   return result;
 }
 
@@ -66,14 +83,15 @@ TArray<T, TypeCode, H>::TArray(H handle) : Data(nullptr), Size(0) {
   int32_t count = lvblock::Count(handle);
   if (count <= 0) return;
   Data = Allocate<T>(count);
-  CopyElements<T>(Data, lvblock::Elements(handle), count);
+  ImportElements<T>(Data, lvblock::Elements(handle), count);
   Size = count;
 }
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>::TArray(const T* values, int count) : Data(nullptr), Size(0) {
   if (count < 1 || values == nullptr) return;
-  Data = CopyOf(values, count);
+  Data = Allocate<T>(count);
+  ImportElements<T>(Data, values, count);
   Size = count;
 }
 
@@ -92,20 +110,22 @@ TArray<T, TypeCode, H>::TArray(int count, T first, ...) : Data(nullptr), Size(co
 }
 
 template <typename T, int TypeCode, typename H>
-TArray<T, TypeCode, H>::TArray(int count) : Data(Allocate<T>(count)), Size(count > 0 ? count : 0) {
-  if (Data != nullptr) std::memset(Data, 0, size_t(Size) * sizeof(T));
-}
+TArray<T, TypeCode, H>::TArray(int count)
+    : Data(count > 0 ? static_cast<T*>(heapblock::AllocateZeroed(uint64_t(count) * sizeof(T)))
+                     : nullptr),
+      Size(count > 0 ? count : 0) {}
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>::~TArray() {
-  delete[] Data;
+  heapblock::Release(Data);
 }
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::operator=(const TArray& other) {
   if (&other == this) return *this;
-  delete[] Data;
-  Data = CopyOf(other.Data, other.Size);
+  T* data = CopyOf(other.Data, other.Size);
+  heapblock::Release(Data);
+  Data = data;
   Size = other.Size;
   return *this;
 }
@@ -146,9 +166,9 @@ TArray<T, TypeCode, H> TArray<T, TypeCode, H>::SubArray(int start, int count) co
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Insert(T value, int index) {
-  T* data = Spliced(Data, Size, arrayrules::InsertionPoint(Size, index), &value, 1);
-  delete[] Data;
-  Data = data;
+  const int at = arrayrules::InsertionPoint(Size, index);
+  Data = Opened(Data, Size, at, 1);
+  Data[at] = value;
   Size += 1;
   return *this;
 }
@@ -157,10 +177,16 @@ template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Insert(const TArray& values, int index) {
   const int inserted = values.Size;
   if (inserted == 0) return *this;
-  // values may be this array: it is read in full before the old buffer goes.
-  T* data = Spliced(Data, Size, arrayrules::InsertionPoint(Size, index), values.Data, inserted);
-  delete[] Data;
-  Data = data;
+  const int at = arrayrules::InsertionPoint(Size, index);
+  const bool itself = &values == this;
+  Data = Opened(Data, Size, at, inserted);
+  if (itself) {
+    // Its elements now stand before the gap and behind it; neither copy overlaps.
+    CopyElements<T>(Data + at, Data, at);
+    CopyElements<T>(Data + 2 * at, Data + at + inserted, Size - at);
+  } else {
+    CopyElements<T>(Data + at, values.Data, inserted);
+  }
   Size += inserted;
   return *this;
 }
@@ -169,8 +195,10 @@ template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Initialize(T value, int count) {
   if (count < 0) count = Size;
   if (count != Size) {
-    delete[] Data;
-    Data = Allocate<T>(count);
+    // The new buffer first: a failure never leaves Data dangling.
+    T* data = Allocate<T>(count);
+    heapblock::Release(Data);
+    Data = data;
     Size = count;
   }
   for (int i = 0; i < Size; ++i) Data[i] = value;

@@ -11,6 +11,7 @@
 
 namespace {
 
+using ownedobjects::At;
 using ownedobjects::Made;
 
 }  // namespace
@@ -25,7 +26,7 @@ TArrayArray<R, E, H>::TArrayArray() : Rows(nullptr), Size(0) {}
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>::TArrayArray(R** rows, int count) : Rows(nullptr), Size(0) {
   if (count < 1 || rows == nullptr) return;
-  Rows = Made<R>(count, [&](int i) -> const R& { return *rows[i]; });
+  Rows = Made<R>(count, [&](int i) -> const R& { return At(rows, i); });
   Size = count;
 }
 
@@ -80,9 +81,8 @@ TArrayArray<R, E, H>::~TArrayArray() {
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::operator=(const TArrayArray& other) {
   if (&other == this) return *this;
-  Empty();
-  Rows = Made<R>(other.Size, [&](int i) -> const R& { return *other.Rows[i]; });
-  Size = other.Size;
+  ownedobjects::Replace(Rows, Size, other.Size,
+                        [&](int i) -> const R& { return At(other.Rows, i); });
   return *this;
 }
 
@@ -98,12 +98,12 @@ int TArrayArray<R, E, H>::GetUpperBound() const {
 
 template <typename R, typename E, typename H>
 R& TArrayArray<R, E, H>::operator[](int index) {
-  return index >= 0 && index < Size ? *Rows[index] : dummy;
+  return index >= 0 && index < Size ? At(Rows, index) : dummy;
 }
 
 template <typename R, typename E, typename H>
 R TArrayArray<R, E, H>::operator[](int index) const {
-  return index >= 0 && index < Size ? *Rows[index] : R();
+  return index >= 0 && index < Size ? At(Rows, index) : R();
 }
 
 template <typename R, typename E, typename H>
@@ -127,40 +127,37 @@ TArrayArray<R, E, H>& TArrayArray<R, E, H>::Insert(const TArrayArray& rows, int 
   if (inserted == 0) return *this;
   // rows may be this array: its rows are copied before the old pointer array goes.
   ownedobjects::Insert(Rows, Size, arrayrules::InsertionPoint(Size, index),
-                       [&](int i) -> const R& { return *rows.Rows[i]; }, inserted);
+                       [&](int i) -> const R& { return At(rows.Rows, i); }, inserted);
   return *this;
 }
 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::Initialize(const E& value) {
-  for (int i = 0; i < Size; ++i) Rows[i]->Initialize(value, -1);
+  // value may be an element of this array, which refilling its row destroys.
+  const E copy(value);
+  for (int i = 0; i < Size; ++i) At(Rows, i).Initialize(copy, -1);
   return *this;
 }
 
 template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::Initialize(const R& row, int count) {
   if (count < 0) count = Size;
-  // row may be one of this array's rows, which Empty() destroys.
-  const R copy(row);
-  Empty();
-  if (count > 0) {
-    Rows = Made<R>(count, [&](int) -> const R& { return copy; });
-    Size = count;
-  }
+  // row may be one of this array's rows: the copies are made before the old rows go.
+  ownedobjects::Replace(Rows, Size, count, [&](int) -> const R& { return row; });
   return *this;
 }
 
 template <typename R, typename E, typename H>
 TArray<long, 3, LV_int32Array**> TArrayArray<R, E, H>::GetSizes() const {
   TArray<long, 3, LV_int32Array**> sizes(Size);
-  for (int i = 0; i < Size; ++i) sizes[i] = Rows[i]->GetSize();
+  for (int i = 0; i < Size; ++i) sizes[i] = At(Rows, i).GetSize();
   return sizes;
 }
 
 template <typename R, typename E, typename H>
 long TArrayArray<R, E, H>::GetTotalElements() const {
   long total = 0;
-  for (int i = 0; i < Size; ++i) total += Rows[i]->GetSize();
+  for (int i = 0; i < Size; ++i) total += At(Rows, i).GetSize();
   return total;
 }
 
@@ -170,7 +167,7 @@ R TArrayArray<R, E, H>::CreateFlattenedArray() const {
   R flattened(static_cast<int>(GetTotalElements()));
   int next = 0;
   for (int i = 0; i < Size; ++i) {
-    const R& row = *Rows[i];
+    const R& row = At(Rows, i);
     for (int j = 0; j < row.GetSize(); ++j) flattened[next++] = row[j];
   }
   return flattened;
@@ -181,7 +178,7 @@ void TArrayArray<R, E, H>::SetLV_Array(ErrorCluster* error, H* handle) const {
   typedef typename R::HandleType RowHandle;
   lvblock::WriteHandleArray<RowHandle>(
       error, handle, Size, [&](RowHandle* slot) { R().SetLV_Array(error, slot); },
-      [&](int i, RowHandle* slot) { Rows[i]->SetLV_Array(error, slot); });
+      [&](int i, RowHandle* slot) { At(Rows, i).SetLV_Array(error, slot); });
 }
 
 template <typename R, typename E, typename H>

@@ -1,12 +1,13 @@
 // TString: owned 8-bit text in exactly sized blocks, and its LabVIEW conversions.
 #include "TString.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <istream>
-#include <new>
 
 #include "ErrorCluster.h"
+#include "HeapBlock.h"
 #include "LVMemoryManager.h"
 
 namespace {
@@ -15,8 +16,40 @@ char EmptyText[1] = "";
 
 const char kDefaultTrimSet[] = " \t\r\n";
 
-char* Allocate(unsigned int length) {
-  return static_cast<char*>(::operator new(size_t(length) + 1));
+// The bytes of a block for a text of `length` characters and its NUL. A length that
+// TextLength cannot hold is memory that cannot be had.
+uint64_t BlockBytes(uint64_t length) {
+  if (length >= UINT32_MAX) heapblock::OutOfMemory(length + 1);
+  return length + 1;
+}
+
+char* Allocate(uint64_t length) {
+  return static_cast<char*>(heapblock::Allocate(BlockBytes(length)));
+}
+
+// text's block (or a new one for the shared empty text) resized for `length` characters.
+char* Resized(char* text, const char* emptyText, uint64_t length) {
+  if (text == emptyText) return Allocate(length);
+  return static_cast<char*>(heapblock::Resize(text, BlockBytes(length)));
+}
+
+void Release(char* text, const char* emptyText) {
+  if (text != emptyText) heapblock::Release(text);
+}
+
+// Appends count bytes of more. The block grows to its new exact size with realloc, which
+// extends it in place when the heap can: appending a character at a time copies nothing
+// else.
+void Append(char*& text, unsigned int& length, const char* emptyText, const char* more,
+            unsigned int count) {
+  // more may lie in this very block, which realloc may move: keep its offset instead.
+  const uintptr_t first = uintptr_t(text), at = uintptr_t(more);
+  const bool own = text != emptyText && at >= first && at <= first + length;
+  const uint64_t grown = uint64_t(length) + count;
+  text = Resized(text, emptyText, grown);
+  std::memcpy(text + length, own ? text + (at - first) : more, count);
+  text[grown] = '\0';
+  length = unsigned(grown);
 }
 
 // A block of exactly length + 1 bytes holding the given bytes and a NUL.
@@ -92,9 +125,7 @@ TString::TString(LStr** const handle) : Text(NullPtr), TextLength(0) {
   Text = CopyOf(reinterpret_cast<const char*>((*handle)->str), TextLength);
 }
 
-TString::~TString() {
-  if (Text != NullPtr) ::operator delete(Text);
-}
+TString::~TString() { Release(Text, NullPtr); }
 
 TString::operator const char*() const { return Text; }
 
@@ -106,8 +137,9 @@ bool TString::IsEmpty() const { return TextLength == 0; }
 
 TString& TString::operator=(const TString& other) {
   if (&other == this) return *this;
-  if (Text != NullPtr) ::operator delete(Text);
-  Text = CopyOf(other.Text, other.TextLength);
+  char* block = CopyOf(other.Text, other.TextLength);
+  Release(Text, NullPtr);
+  Text = block;
   TextLength = other.TextLength;
   return *this;
 }
@@ -116,36 +148,19 @@ TString& TString::operator=(const char* text) {
   // The new block is filled before the old one goes: text may point into it.
   unsigned int length = unsigned(std::strlen(text));
   char* block = CopyOf(text, length);
-  if (Text != NullPtr) ::operator delete(Text);
+  Release(Text, NullPtr);
   Text = block;
   TextLength = length;
   return *this;
 }
 
 TString& TString::operator+=(const TString& other) {
-  // other may be this string: both are read before the old block goes.
-  unsigned int length = TextLength + other.TextLength;
-  char* block = Allocate(length);
-  std::memcpy(block, Text, TextLength);
-  std::memcpy(block + TextLength, other.Text, other.TextLength);
-  block[length] = '\0';
-  if (Text != NullPtr) ::operator delete(Text);
-  Text = block;
-  TextLength = length;
+  Append(Text, TextLength, NullPtr, other.Text, other.TextLength);
   return *this;
 }
 
 TString& TString::operator+=(const char* text) {
-  // text may point into this string: it is copied before the old block goes.
-  unsigned int appended = unsigned(std::strlen(text));
-  unsigned int length = TextLength + appended;
-  char* block = Allocate(length);
-  std::memcpy(block, Text, TextLength);
-  std::memcpy(block + TextLength, text, appended);
-  block[length] = '\0';
-  if (Text != NullPtr) ::operator delete(Text);
-  Text = block;
-  TextLength = length;
+  Append(Text, TextLength, NullPtr, text, unsigned(std::strlen(text)));
   return *this;
 }
 
@@ -174,19 +189,22 @@ bool TString::operator<=(const TString& other) const { return CompareTexts(Text,
 bool TString::operator>(const TString& other) const { return CompareTexts(Text, other.Text) > 0; }
 bool TString::operator>=(const TString& other) const { return CompareTexts(Text, other.Text) >= 0; }
 
+// The case, reversal and substring operations work on the text, which ends at the first
+// NUL; bytes behind it (only a LabVIEW string has them) stay as they are.
 void TString::MakeUpper() {
-  for (unsigned int i = 0; i < TextLength; ++i)
-    if (Text[i] >= 'a' && Text[i] <= 'z') Text[i] = char(Text[i] - 'a' + 'A');
+  for (char* c = Text; *c != '\0'; ++c)
+    if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
 }
 
 void TString::MakeLower() {
-  for (unsigned int i = 0; i < TextLength; ++i)
-    if (Text[i] >= 'A' && Text[i] <= 'Z') Text[i] = char(Text[i] - 'A' + 'a');
+  for (char* c = Text; *c != '\0'; ++c)
+    if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
 }
 
 void TString::MakeReverse() {
-  if (TextLength < 2) return;
-  for (unsigned int i = 0, j = TextLength - 1; i < j; ++i, --j) {
+  const unsigned int length = LengthUpTo(Text, TextLength);
+  if (length < 2) return;
+  for (unsigned int i = 0, j = length - 1; i < j; ++i, --j) {
     char c = Text[i];
     Text[i] = Text[j];
     Text[j] = c;
@@ -201,13 +219,15 @@ TString TString::Left(int count) const {
 
 TString TString::Right(int count) const {
   if (count <= 0) return TString("");
-  if (unsigned(count) >= TextLength) return *this;
-  return TString(Text + TextLength - unsigned(count), unsigned(count));
+  const unsigned int length = LengthUpTo(Text, TextLength);
+  if (unsigned(count) >= length) return TString(Text, length);
+  return TString(Text + length - unsigned(count), unsigned(count));
 }
 
 TString TString::Mid(int first, int count) const {
-  if (first < 0 || unsigned(first) >= TextLength) return TString("");
-  unsigned int rest = TextLength - unsigned(first);
+  const unsigned int length = LengthUpTo(Text, TextLength);
+  if (first < 0 || unsigned(first) >= length) return TString("");
+  unsigned int rest = length - unsigned(first);
   unsigned int wanted = count <= 0 || unsigned(count) > rest ? rest : unsigned(count);
   return TString(Text + first, wanted);
 }
@@ -222,20 +242,32 @@ void TString::Format(const char* format, ...) {
 void TString::vFormat(const char* format, va_list arguments) {
   constexpr unsigned int kFirstSize = 1024;
   constexpr unsigned int kLastSize = 65536;
+  // Short output goes through the stack and is copied once into the exact block.
+  char first[kFirstSize + 1];
   char* scratch = nullptr;
+  const char* output = first;
   unsigned int produced = kLastSize;  // what is kept when the output never fits
-  for (unsigned int size = kFirstSize; size <= kLastSize; size *= 2) {
-    ::operator delete(scratch);
-    // Zeroed, so a formatter that gives up early leaves defined bytes behind.
-    scratch = static_cast<char*>(::operator new(size_t(size) + 1));
-    std::memset(scratch, 0, size_t(size) + 1);
-    if (FormatInto(scratch, size, format, arguments, &produced)) break;
+  if (!FormatInto(first, kFirstSize, format, arguments, &produced)) {
+    for (unsigned int size = 2 * kFirstSize; size <= kLastSize; size *= 2) {
+      heapblock::Release(scratch);
+      // Zeroed, so a formatter that gives up early leaves defined bytes behind.
+      scratch = static_cast<char*>(heapblock::AllocateZeroed(uint64_t(size) + 1));
+      if (FormatInto(scratch, size, format, arguments, &produced)) break;
+    }
+    output = scratch;
   }
-  // Freed only now: the arguments may point into this string's own text.
-  if (Text != NullPtr) ::operator delete(Text);
+  // Only now is the old text touched: the arguments may point into it.
+  if (produced == 0) {
+    Release(Text, NullPtr);
+    Text = NullPtr;
+  } else {
+    // A block of exactly this length already is the block the result needs.
+    if (produced != TextLength || Text == NullPtr) Text = Resized(Text, NullPtr, produced);
+    std::memcpy(Text, output, produced);
+    Text[produced] = '\0';
+  }
   TextLength = produced;
-  Text = produced == 0 ? NullPtr : CopyOf(scratch, produced);
-  ::operator delete(scratch);
+  heapblock::Release(scratch);
 }
 
 namespace {
@@ -246,7 +278,7 @@ void KeepRange(char*& text, unsigned int& length, char* emptyText, unsigned int 
                unsigned int end) {
   unsigned int kept = end - first;
   char* block = kept == 0 ? emptyText : CopyOf(text + first, kept);
-  if (text != emptyText) ::operator delete(text);
+  Release(text, emptyText);
   text = block;
   length = kept;
 }

@@ -9,6 +9,7 @@
 
 namespace {
 
+using ownedobjects::At;
 using ownedobjects::Made;
 
 }  // namespace
@@ -47,7 +48,8 @@ TStringArray::TStringArray(const TString* values, int count) : Items(nullptr), S
 
 TStringArray::TStringArray(TString** values, int count) : Items(nullptr), Size(0) {
   if (count < 1 || values == nullptr) return;
-  Items = Made<TString>(count, [&](int i) -> const TString& { return *values[i]; });
+  Items = Made<TString>(count,
+                        [&](int i) -> const TString& { return At(values, i); });
   Size = count;
 }
 
@@ -71,9 +73,8 @@ TStringArray::~TStringArray() { Empty(); }
 
 TStringArray& TStringArray::operator=(const TStringArray& other) {
   if (&other == this) return *this;
-  Empty();
-  Items = Made<TString>(other.Size, [&](int i) -> const TString& { return *other.Items[i]; });
-  Size = other.Size;
+  ownedobjects::Replace(Items, Size, other.Size,
+                        [&](int i) -> const TString& { return At(other.Items, i); });
   return *this;
 }
 
@@ -81,14 +82,16 @@ int TStringArray::GetSize() const { return Size; }
 
 int TStringArray::GetUpperBound() const { return Size - 1; }
 
-TStringArray::operator const TString*() const { return Size > 0 ? Items[0] : nullptr; }
+TStringArray::operator const TString*() const {
+  return Size > 0 ? &At(Items, 0) : nullptr;
+}
 
 TString TStringArray::operator[](int index) const {
-  return index >= 0 && index < Size ? *Items[index] : TString();
+  return index >= 0 && index < Size ? At(Items, index) : TString();
 }
 
 TString& TStringArray::operator[](int index) {
-  if (index >= 0 && index < Size) return *Items[index];
+  if (index >= 0 && index < Size) return At(Items, index);
   dummy = TString();
   return dummy;
 }
@@ -102,7 +105,7 @@ TStringArray TStringArray::SubArray(int start, int count) const {
 void TStringArray::SetLV_Array(ErrorCluster* error, LV_stringArray*** handle) const {
   lvblock::WriteHandleArray<LStr**>(
       error, handle, Size, [](LStr***) {},
-      [&](int i, LStr*** slot) { Items[i]->SetLV_String(error, slot); });
+      [&](int i, LStr*** slot) { At(Items, i).SetLV_String(error, slot); });
 }
 
 TStringArray& TStringArray::Insert(const TStringArray& values, int index) {
@@ -110,7 +113,8 @@ TStringArray& TStringArray::Insert(const TStringArray& values, int index) {
   if (inserted == 0) return *this;
   // values may be this array: its strings are copied before the old pointer array goes.
   ownedobjects::Insert(Items, Size, arrayrules::InsertionPoint(Size, index),
-                       [&](int i) -> const TString& { return *values.Items[i]; }, inserted);
+                       [&](int i) -> const TString& { return At(values.Items, i); },
+                       inserted);
   return *this;
 }
 
@@ -122,11 +126,7 @@ TStringArray& TStringArray::Insert(TString value, int index) {
 
 TStringArray& TStringArray::Initialize(TString value, int count) {
   if (count < 0) count = Size;
-  Empty();
-  if (count > 0) {
-    Items = Made<TString>(count, [&](int) -> const TString& { return value; });
-    Size = count;
-  }
+  ownedobjects::Replace(Items, Size, count, [&](int) -> const TString& { return value; });
   return *this;
 }
 
@@ -137,7 +137,7 @@ void TStringArray::Empty() {
 bool TStringArray::operator==(const TStringArray& other) const {
   if (Size != other.Size) return false;
   for (int i = 0; i < Size; ++i) {
-    if (*Items[i] != *other.Items[i]) return false;
+    if (At(Items, i) != At(other.Items, i)) return false;
   }
   return true;
 }
@@ -156,9 +156,9 @@ int TStringArray::CompareTest(const TStringArray& other) const {
   const int common = Size < other.Size ? Size : other.Size;
   if (common >= 1) {
     int i = 0;
-    while (i < common - 1 && *Items[i] == *other.Items[i]) ++i;
-    if (*Items[i] > *other.Items[i]) return 1;
-    if (*Items[i] < *other.Items[i]) return -1;
+    while (i < common - 1 && At(Items, i) == At(other.Items, i)) ++i;
+    if (At(Items, i) > At(other.Items, i)) return 1;
+    if (At(Items, i) < At(other.Items, i)) return -1;
   }
   if (Size > other.Size) return 1;
   if (Size < other.Size) return -1;

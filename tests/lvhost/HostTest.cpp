@@ -204,4 +204,28 @@ TEST_F(HostTest, RejectsBadArgumentsAndChangesNothing) {
   lvhost::Free(handle);
 }
 
+// A block whose size does not fit the address space is memory the host cannot give:
+// LabVIEW's memory-full code, and the handle as it was.
+TEST_F(HostTest, RefusesBlocksLargerThanTheAddressSpace) {
+  struct Case {
+    int32_t typeCode;
+    int32_t count;
+  };
+  const Case cases[] = {{LVTypeFloat64, 0x20000000}, {LVTypeFloat64, 0x7FFFFFFF},
+                        {LVTypeInt32, 0x40000000}, {LVTypeInt16, 0x7FFFFFFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.typeCode) + ", count " + std::to_string(c.count));
+    UHandle none = nullptr;
+    EXPECT_EQ(Resize(&none, c.count, c.typeCode), 2);
+    EXPECT_EQ(none, nullptr);
+
+    UHandle handle = lvhost::NewBlock(LVTypeUInt8, 1, "z");
+    void* block = *handle;
+    EXPECT_EQ(Resize(&handle, c.count, c.typeCode), 2);
+    EXPECT_EQ(*handle, block);
+    EXPECT_EQ(lvhost::ReadString(reinterpret_cast<LStr**>(handle)), "z");
+    lvhost::Free(handle);
+  }
+}
+
 }  // namespace

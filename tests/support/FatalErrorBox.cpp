@@ -30,7 +30,7 @@ HWND WaitForFatalErrorBox(DWORD processId, DWORD timeoutMs) {
 
 }  // namespace
 
-void ExpectFatalErrorBoxAndExit(const std::string& exe) {
+void ExpectFatalErrorBoxAndExit(const std::string& exe, const std::string& printedFirst) {
   // Wine starts its desktop process for the first window and hands it the starter's
   // standard error. Started by the child's message box, it would hold the child's output
   // pipe open for as long as we use the desktop, and Wait would never see the end.
@@ -40,6 +40,9 @@ void ExpectFatalErrorBoxAndExit(const std::string& exe) {
   ASSERT_TRUE(child.Started());
   HWND dlg = WaitForFatalErrorBox(child.Id(), 60000);
   ASSERT_NE(dlg, nullptr) << "no message box; child said: " << child.OutputSoFar();
+  if (!printedFirst.empty()) {
+    EXPECT_NE(child.OutputSoFar().find(printedFirst), std::string::npos) << "printed too late";
+  }
 
   char caption[128] = "";
   GetWindowTextA(dlg, caption, sizeof caption);

@@ -158,18 +158,4 @@ inline void NameHandles(std::map<const void*, std::string>& names, const void* h
   }
 }
 
-// Frees a block deeply (levels as in lvhost::Free) together with what a failed write may
-// have left past its count: live handles in slots [count, slots), rows with rowSlots
-// slots. Reads only slots the caller knows to be allocated.
-inline void FreeHeld(const void* handle, int levels, int32_t slots, int32_t rowSlots) {
-  if (handle == nullptr) return;
-  if (levels > 0) {
-    for (int32_t i = lvhost::DimSize(handle); i < slots; ++i) {
-      UHandle element = lvhost::ElementHandle(handle, i);
-      if (lvhost::IsLive(element)) FreeHeld(element, levels - 1, rowSlots, rowSlots);
-    }
-  }
-  lvhost::Free(handle, levels);
-}
-
 }  // namespace arraytest

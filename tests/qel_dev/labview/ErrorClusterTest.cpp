@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "ErrorCluster.h"
@@ -11,6 +12,27 @@ namespace {
 std::string Message(const ErrorCluster& error) {
   TString source = error.Source();
   return std::string(source.CStr(), source.Length());
+}
+
+// The cluster's own message text, not a copy. Source() copies, so the text is found
+// through the exported layout (fields in order: status, code, message, fatal code).
+const char* OwnMessageText(const ErrorCluster& error) {
+  struct TextLayout {
+    void* vtable;
+    const char* text;
+    unsigned int length;
+  };
+  struct ClusterLayout {
+    void* vtable;
+    bool status;
+    long code;
+    TextLayout source;
+    long fatalCode;
+  };
+  static_assert(sizeof(ClusterLayout) == sizeof(ErrorCluster), "the exported layout");
+  ClusterLayout layout;
+  std::memcpy(static_cast<void*>(&layout), static_cast<const void*>(&error), sizeof layout);
+  return layout.source.text;
 }
 
 // LabVIEW's cluster as handed in, freed again at the end of the test.
@@ -78,11 +100,15 @@ TEST_F(ErrorClusterTest, FormatsTheMessage) {
   error.SetError(15, "Controller Does Not Support '%s' (%d)", "DebugTools", 3);
   EXPECT_EQ(Message(error), "Controller Does Not Support 'DebugTools' (3)");
 
-  // A message argument may come from this very cluster.
+  // A message argument may point into this very cluster's message.
   ErrorCluster warned;
   warned.SetWarning(1, "first");
-  warned.SetWarning(2, "%s, second", warned.Source().CStr());
+  const char* own = OwnMessageText(warned);
+  ASSERT_STREQ(own, "first");
+  warned.SetWarning(2, "%s, second", own);
   EXPECT_EQ(Message(warned), "first, second");
+  warned.SetError(3, "%s; %s", OwnMessageText(warned) + 7, OwnMessageText(warned));
+  EXPECT_EQ(Message(warned), "second; first, second");
 
   ErrorCluster longer;
   longer.SetError(1, "%s", std::string(70000, 'm').c_str());

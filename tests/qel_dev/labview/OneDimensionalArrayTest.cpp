@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ArrayTestSupport.h"
@@ -28,8 +29,12 @@ TYPED_TEST(OneDimensionalArray, EmptyFormsHoldNothing) {
   typedef TypeParam A;
   typedef typename A::ElementType E;
   const E first = Sample<A>::At(0);
+  // A(A()) is elided; copying a named empty array runs the copy constructor.
+  const A none;
+  A assigned = Make<A>({0});
+  assigned = none;
   for (const A& empty : {A(), A(0), A(-3), A(&first, 0), A(static_cast<const E*>(nullptr), 4),
-                         A(A())}) {
+                         A(none), assigned}) {
     EXPECT_EQ(empty.GetSize(), 0);
     EXPECT_EQ(empty.GetUpperBound(), -1);
     EXPECT_EQ(static_cast<const E*>(empty), nullptr);
@@ -39,6 +44,9 @@ TYPED_TEST(OneDimensionalArray, EmptyFormsHoldNothing) {
 TYPED_TEST(OneDimensionalArray, CountedConstructionGivesDefaultElements) {
   typedef TypeParam A;
   EXPECT_EQ(Values(A(3)), std::vector<Plain<A>>(3, Plain<A>()));
+  // A plain constructor, as the interface lists it: copy-initialisation compiles.
+  const A copyInitialised = 3;
+  EXPECT_EQ(Values(copyInitialised), std::vector<Plain<A>>(3, Plain<A>()));
 }
 
 TYPED_TEST(OneDimensionalArray, VariadicConstructionHoldsAtLeastTheFirstElement) {
@@ -165,6 +173,39 @@ TYPED_TEST(OneDimensionalArray, InsertIntoItselfDoublesIt) {
   A tail = Make<A>({2, 3});
   tail.Insert(tail[1], 0);
   EXPECT_EQ(Values(tail), (Expected<A>({3, 2, 3})));
+}
+
+// Growing buffers are resized in place when the heap can and moved when it cannot; a
+// source inside the array itself must be read right either way. A small block made after
+// each step keeps the heap from growing the buffer in place every time.
+TYPED_TEST(OneDimensionalArray, SelfInsertsStayRightWhenTheBufferMoves) {
+  typedef TypeParam A;
+  typedef typename A::ElementType E;
+  A array = Make<A>({0, 1, 2});
+  std::vector<Plain<A>> model = Expected<A>({0, 1, 2});
+  std::vector<A> blockers;
+  int moves = 0;
+  for (int round = 0; round < 10; ++round) {
+    const E* before = static_cast<const E*>(array);
+    const int at = (round * 5) % (array.GetSize() + 1);
+    const std::vector<Plain<A>> whole = model;
+    array.Insert(array, at);
+    model.insert(model.begin() + at, whole.begin(), whole.end());
+    blockers.push_back(Make<A>({round % 8}));
+
+    const int source = (round * 7) % array.GetSize();
+    const Plain<A> value = model[source];
+    array.Insert(array[source], round % 2 == 0 ? -1 : 1);
+    model.insert(round % 2 == 0 ? model.end() : model.begin() + 1, value);
+    blockers.push_back(Make<A>({(round + 3) % 8}));
+
+    ASSERT_EQ(Values(array), model) << "round " << round;
+    if (static_cast<const E*>(array) != before) ++moves;
+  }
+  // Element objects of a string array stay where they are; only its pointer array moves.
+  if (!std::is_same<A, TStringArray>::value) {
+    EXPECT_GT(moves, 0) << "the buffer never moved";
+  }
 }
 
 TYPED_TEST(OneDimensionalArray, InitializeKeepsOrSetsTheCount) {

@@ -1,6 +1,7 @@
 // Writes into LabVIEW arrays under memory-manager failures: every call a write makes is
-// failed in turn. The failure must become the fatal code, end the write at once, leave a
-// block that counts exactly what it holds, and leak no handle.
+// failed in turn. The failure must become the fatal code and end the write at once; the
+// block must count every slot that still holds a handle, so that disposing of it by its
+// count, as LabVIEW does, leaks nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,14 +40,17 @@ template <typename Handle>
 struct Scenario {
   std::function<Handle()> makeBlock;  // the block before the write (null: none)
   std::function<void(ErrorCluster*, Handle*)> write;
-  int levels;        // handle nesting, as lvhost::Free counts it
-  int32_t newSize;   // the count a complete write leaves
-  int32_t rowSlots;  // the slots of every row of a string table
-  // The block's count after call i fails (-1: still no block).
+  int levels;       // handle nesting, as lvhost::Free counts it
+  int32_t newSize;  // the count a complete write leaves
+  // After call i fails: the elements written completely, and the block's count, which
+  // also covers the failed slot when it holds a handle and the old handles behind it
+  // (-1: still no block).
+  std::vector<int32_t> completeAfterFailure;
   std::vector<int32_t> countAfterFailure;
-  // Checks the counted contents: a prefix of the new ones once the block is resized
-  // (written true), else what the old block held.
-  std::function<void(Handle, bool written)> checkCounted;
+  // Checks the counted contents: the complete elements are the new ones once the block
+  // is resized (written true), else what the old block held; the old handles behind the
+  // failed slot keep their contents.
+  std::function<void(Handle, bool written, int32_t complete)> checkCounted;
 };
 
 template <typename Handle>
@@ -62,6 +66,7 @@ void FailEachCallInTurn(const Scenario<Handle>& scenario) {
   ASSERT_FALSE(clean.Status());
   ASSERT_EQ(lvhost::DimSize(handle), scenario.newSize);
   ASSERT_EQ(calls.size(), scenario.countAfterFailure.size());
+  ASSERT_EQ(calls.size(), scenario.completeAfterFailure.size());
   lvhost::Free(handle, scenario.levels);
   ASSERT_EQ(lvhost::LiveHandles(), liveBefore);
 
@@ -87,19 +92,31 @@ void FailEachCallInTurn(const Scenario<Handle>& scenario) {
     EXPECT_EQ(lvhost::Calls().size(), i + 1) << "the write went on after the failure";
     EXPECT_EQ(lvhost::DimSize(handle), scenario.countAfterFailure[i]);
     const bool written = blockResize < i;
-    if (handle != nullptr) scenario.checkCounted(handle, written);
+    if (handle != nullptr) scenario.checkCounted(handle, written, scenario.completeAfterFailure[i]);
 
-    // A failed element write leaves the later slots as they were: handles the block
-    // still holds past its count.
-    const int32_t slots = written ? scenario.newSize : std::max(lvhost::DimSize(handle), 0);
-    arraytest::FreeHeld(handle, scenario.levels, slots, scenario.rowSlots);
-    EXPECT_EQ(lvhost::LiveHandles(), liveBefore) << "handles leaked";
+    lvhost::Free(handle, scenario.levels);
+    EXPECT_EQ(lvhost::LiveHandles(), liveBefore) << "handles stranded past the count";
   }
 }
 
 template <typename T>
 std::vector<T> Prefix(const std::vector<T>& values, int32_t count) {
   return std::vector<T>(values.begin(), values.begin() + std::min<size_t>(count, values.size()));
+}
+
+// The counted elements after a failure: the complete ones new once the block is resized
+// (else old), the failed one skipped (it may be written in part), the rest old.
+template <typename Row>
+void ExpectCounted(const std::vector<Row>& counted, const std::vector<Row>& values,
+                   const std::vector<Row>& old, bool written, int32_t complete) {
+  for (size_t i = 0; i < counted.size(); ++i) {
+    if (written && i < size_t(complete)) {
+      EXPECT_EQ(counted[i], values[i]) << "element " << i;
+    } else if (written && i > size_t(complete)) {
+      ASSERT_LT(i, old.size());
+      EXPECT_EQ(counted[i], old[i]) << "element " << i;
+    }
+  }
 }
 
 // While surplus rows are released, the last row counted may already be emptied in part.
@@ -125,14 +142,15 @@ TEST_F(SetLVArrayFaultTest, NumericArray) {
   scenario.write = [&](ErrorCluster* e, LV_uInt32Array*** h) { array.SetLV_Array(e, h); };
   scenario.levels = 0;
   scenario.newSize = 3;
-  scenario.rowSlots = 0;
+  scenario.completeAfterFailure = {2};
   scenario.countAfterFailure = {2};
-  scenario.checkCounted = [&](LV_uInt32Array** h, bool) {
+  scenario.checkCounted = [&](LV_uInt32Array** h, bool, int32_t) {
     EXPECT_EQ(lvhost::ReadArray<unsigned long>(h), old);
   };
   FailEachCallInTurn(scenario);
 
   scenario.makeBlock = [] { return static_cast<LV_uInt32Array**>(nullptr); };
+  scenario.completeAfterFailure = {-1};
   scenario.countAfterFailure = {-1};
   FailEachCallInTurn(scenario);
 }
@@ -142,14 +160,15 @@ struct StringArrayCase {
   bool nullBlock;
   Strings old;
   Strings values;
+  std::vector<int32_t> completeAfterFailure;
   std::vector<int32_t> countAfterFailure;
 };
 
 TEST_F(SetLVArrayFaultTest, StringArray) {
   const StringArrayCase cases[] = {
-      {"shrinking", false, {"s0", "s1", "s2", "s3"}, {"a", "bb"}, {4, 3, 2, 0, 1}},
-      {"growing", false, {"s0"}, {"a", "bb", "ccc"}, {1, 0, 1, 2}},
-      {"from null", true, {}, {"a", "bb", "ccc"}, {-1, 0, 1, 2}},
+      {"shrinking", false, {"s0", "s1", "s2", "s3"}, {"a", "bb"}, {4, 3, 2, 0, 1}, {4, 3, 2, 2, 2}},
+      {"growing", false, {"s0", "s1"}, {"a", "bb", "ccc"}, {2, 0, 1, 2}, {2, 2, 2, 2}},
+      {"from null", true, {}, {"a", "bb", "ccc"}, {-1, 0, 1, 2}, {-1, 0, 1, 2}},
   };
   for (const StringArrayCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,11 +181,15 @@ TEST_F(SetLVArrayFaultTest, StringArray) {
     scenario.write = [&](ErrorCluster* e, LV_stringArray*** h) { array.SetLV_Array(e, h); };
     scenario.levels = 1;
     scenario.newSize = int32_t(c.values.size());
-    scenario.rowSlots = 0;
+    scenario.completeAfterFailure = c.completeAfterFailure;
     scenario.countAfterFailure = c.countAfterFailure;
-    scenario.checkCounted = [&](LV_stringArray** h, bool written) {
+    scenario.checkCounted = [&](LV_stringArray** h, bool written, int32_t complete) {
       Strings counted = lvhost::ReadStringArray(h);
-      EXPECT_EQ(counted, Prefix(written ? c.values : c.old, int32_t(counted.size())));
+      if (written) {
+        ExpectCounted(counted, c.values, c.old, written, complete);
+      } else {
+        EXPECT_EQ(counted, Prefix(c.old, int32_t(counted.size())));
+      }
     };
     FailEachCallInTurn(scenario);
   }
@@ -177,15 +200,17 @@ struct NumericTableCase {
   bool nullBlock;
   Table old;
   Table rows;
+  std::vector<int32_t> completeAfterFailure;
   std::vector<int32_t> countAfterFailure;
 };
 
 TEST_F(SetLVArrayFaultTest, NumericArrayOfArrays) {
   const NumericTableCase cases[] = {
       // Per surplus row: empty it, release it; then the block; then each row.
-      {"shrinking", false, {{0}, {1, 1}, {2}, {3}}, {{7, 8}, {9}}, {4, 4, 3, 3, 2, 0, 1}},
-      {"growing", false, {{0}}, {{7, 8}, {}, {9}}, {1, 0, 1, 2}},
-      {"from null", true, {}, {{7, 8}, {}, {9}}, {-1, 0, 1, 2}},
+      {"shrinking", false, {{0}, {1, 1}, {2}, {3}}, {{7, 8}, {9}}, {4, 4, 3, 3, 2, 0, 1},
+       {4, 4, 3, 3, 2, 2, 2}},
+      {"growing", false, {{0}, {1, 1}}, {{7, 8}, {}, {9}}, {2, 0, 1, 2}, {2, 2, 2, 2}},
+      {"from null", true, {}, {{7, 8}, {}, {9}}, {-1, 0, 1, 2}, {-1, 0, 1, 2}},
   };
   for (const NumericTableCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,12 +224,12 @@ TEST_F(SetLVArrayFaultTest, NumericArrayOfArrays) {
     scenario.write = [&](ErrorCluster* e, LV_float64ArrayArray*** h) { array.SetLV_Array(e, h); };
     scenario.levels = 1;
     scenario.newSize = int32_t(c.rows.size());
-    scenario.rowSlots = 0;
+    scenario.completeAfterFailure = c.completeAfterFailure;
     scenario.countAfterFailure = c.countAfterFailure;
-    scenario.checkCounted = [&](LV_float64ArrayArray** h, bool written) {
+    scenario.checkCounted = [&](LV_float64ArrayArray** h, bool written, int32_t complete) {
       Table counted = lvhost::ReadArrayOfArrays<double>(h);
       if (written) {
-        EXPECT_EQ(counted, Prefix(c.rows, int32_t(counted.size())));
+        ExpectCounted(counted, c.rows, c.old, written, complete);
       } else {
         ExpectOldRows(counted, c.old);
       }
@@ -217,7 +242,8 @@ struct StringTableCase {
   const char* name;
   bool nullBlock;
   StringTable old;
-  StringTable rows;  // two strings a row, as old: rows keep their slot count
+  StringTable rows;  // two strings a row, as old
+  std::vector<int32_t> completeAfterFailure;
   std::vector<int32_t> countAfterFailure;
 };
 
@@ -228,12 +254,14 @@ TEST_F(SetLVArrayFaultTest, StringArrayOfArrays) {
        false,
        {{"a0", "a1"}, {"b0", "b1"}, {"c0", "c1"}, {"d0", "d1"}},
        {{"x", "yy"}, {"", "z"}},
-       {4, 4, 4, 4, 3, 3, 3, 3, 2, 0, 0, 0, 1, 1, 1}},
+       {4, 4, 4, 4, 3, 3, 3, 3, 2, 0, 0, 0, 1, 1, 1},
+       {4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2}},
       {"from null",
        true,
        {},
        {{"x", "yy"}, {"", "z"}, {"u", "v"}},
-       {-1, 0, 0, 0, 1, 1, 1, 2, 2, 2}},
+       {-1, 0, 0, 0, 1, 1, 1, 2, 2, 2},
+       {-1, 0, 1, 1, 1, 2, 2, 2, 3, 3}},
   };
   for (const StringTableCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,12 +278,12 @@ TEST_F(SetLVArrayFaultTest, StringArrayOfArrays) {
     scenario.write = [&](ErrorCluster* e, LV_stringArrayArray*** h) { array.SetLV_Array(e, h); };
     scenario.levels = 2;
     scenario.newSize = int32_t(c.rows.size());
-    scenario.rowSlots = 2;
+    scenario.completeAfterFailure = c.completeAfterFailure;
     scenario.countAfterFailure = c.countAfterFailure;
-    scenario.checkCounted = [&](LV_stringArrayArray** h, bool written) {
+    scenario.checkCounted = [&](LV_stringArrayArray** h, bool written, int32_t complete) {
       StringTable counted = lvhost::ReadStringTable(h);
       if (written) {
-        EXPECT_EQ(counted, Prefix(c.rows, int32_t(counted.size())));
+        ExpectCounted(counted, c.rows, c.old, written, complete);
       } else {
         ExpectOldRows(counted, c.old);
       }

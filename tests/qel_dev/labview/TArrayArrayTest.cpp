@@ -50,8 +50,12 @@ TYPED_TEST(ArrayOfRows, EmptyFormsHaveNoRowsAndNoElements) {
   typedef TypeParam AA;
   typedef typename AA::RowType R;
   const R row = Make<R>({0});
+  // AA(AA()) is elided; copying a named empty array runs the copy constructor.
+  const AA none;
+  AA assigned(1, &row);
+  assigned = none;
   for (const AA& empty : {AA(), AA(0), AA(-2), AA(&row, 0), AA(static_cast<const R*>(nullptr), 3),
-                          AA(AA())}) {
+                          AA(none), assigned}) {
     EXPECT_EQ(empty.GetSize(), 0);
     EXPECT_EQ(empty.GetUpperBound(), -1);
     EXPECT_EQ(empty.GetSizes().GetSize(), 0);
@@ -71,6 +75,8 @@ TYPED_TEST(ArrayOfRows, VariadicLengthsMakeRowsOfDefaultElements) {
   EXPECT_EQ(Values(AA(0, 5).GetSizes()), (std::vector<long>{5}));
   EXPECT_EQ(Values(AA(2, -1, 1).GetSizes()), (std::vector<long>{0, 1}));
   EXPECT_EQ(Values(AA(3).GetSizes()), (std::vector<long>{0, 0, 0}));
+  const AA copyInitialised = 3;  // a plain constructor, as the interface lists it
+  EXPECT_EQ(Values(copyInitialised.GetSizes()), (std::vector<long>{0, 0, 0}));
 }
 
 TYPED_TEST(ArrayOfRows, VariadicRowsAreCopied) {
@@ -184,6 +190,31 @@ TYPED_TEST(ArrayOfRows, InsertOfItselfOrOfItsOwnRowCopiesFirst) {
   EXPECT_EQ(Rows(rows), (ExpectedRows<AA>({{1, 2}, {0}, {0}, {1, 2}, {1, 2}})));
 }
 
+// The row pointer array grows with realloc and may move; rows taken from the array
+// itself must still be copied right. Small blocks made between the steps force moves.
+TYPED_TEST(ArrayOfRows, SelfInsertsStayRightWhenThePointerArrayMoves) {
+  typedef TypeParam AA;
+  typedef typename AA::RowType R;
+  AA rows = MakeRows<AA>({{0}, {1, 2}});
+  auto model = ExpectedRows<AA>({{0}, {1, 2}});
+  std::vector<R> blockers;
+  for (int round = 0; round < 9; ++round) {
+    const int at = (round * 3) % (rows.GetSize() + 1);
+    const auto whole = model;
+    rows.Insert(rows, at);
+    model.insert(model.begin() + at, whole.begin(), whole.end());
+    blockers.push_back(Make<R>({round % 8}));
+
+    const int source = (round * 5) % rows.GetSize();
+    const auto row = model[source];
+    rows.Insert(rows[source], round % 2 == 0 ? -1 : 0);
+    model.insert(round % 2 == 0 ? model.end() : model.begin(), row);
+    blockers.push_back(Make<R>({(round + 1) % 8, round % 8}));
+
+    ASSERT_EQ(Rows(rows), model) << "round " << round;
+  }
+}
+
 TYPED_TEST(ArrayOfRows, InitializeFromARowKeepsOrSetsTheRowCount) {
   typedef TypeParam AA;
   AA rows = MakeRows<AA>({{0}, {1, 2}, {3}});
@@ -202,6 +233,11 @@ TYPED_TEST(ArrayOfRows, InitializeFromAValueKeepsTheShape) {
   const typename AA::RowType::ElementType value = Sample<typename AA::RowType>::At(7);
   EXPECT_EQ(&rows.Initialize(value), &rows);
   EXPECT_EQ(Rows(rows), (ExpectedRows<AA>({{7, 7}, {}, {7}})));
+
+  // An element of the array itself: refilling its row must not lose the value.
+  AA own = MakeRows<AA>({{0, 1}, {2}, {}, {3, 4}});
+  own.Initialize(own[0][1]);
+  EXPECT_EQ(Rows(own), (ExpectedRows<AA>({{1, 1}, {1}, {}, {1, 1}})));
 }
 
 // --- LabVIEW arrays of arrays --------------------------------------------------------

@@ -92,6 +92,30 @@ TYPED_TEST(EveryInstance, NullHandleOrBlockGivesAnEmptyArray) {
   EXPECT_EQ(A(&nullBlock).GetSize(), 0);
 }
 
+class TArrayWriteBooleans : public arraytest::HostTest {};
+
+// A C caller may put any byte into a LabVIEW boolean: every non-zero byte is true.
+TEST_F(TArrayWriteBooleans, AnyNonZeroByteReadsAsTrueAndIsWrittenAsOne) {
+  const unsigned char raw[] = {0, 1, 2, 255, 0x80};
+  const TBoolArray expected(5, false, true, true, true, true);
+  UHandle block = lvhost::NewBlock(LVTypeInt8, 5, raw);
+  const TBoolArray fromHandle(reinterpret_cast<LV_boolArray**>(block));
+  const TBoolArray fromBuffer(reinterpret_cast<const bool*>(raw), 5);
+  for (const TBoolArray* array : {&fromHandle, &fromBuffer}) {
+    EXPECT_TRUE(*array == expected);
+    EXPECT_FALSE(*array < expected);
+    EXPECT_FALSE(*array > expected);
+    EXPECT_EQ(Values(*array), Values(expected));
+
+    LV_boolArray** written = nullptr;
+    ErrorCluster error;
+    array->SetLV_Array(&error, &written);
+    EXPECT_EQ(lvhost::ReadBytes(written, 1), (std::vector<unsigned char>{0, 1, 1, 1, 1}));
+    lvhost::Free(written);
+  }
+  lvhost::Free(block);
+}
+
 TEST(TArrayVariadic, FurtherArgumentsArriveAsTheirPromotedTypes) {
   // Floats travel through "..." as doubles.
   EXPECT_EQ(Values(TFloat32Array(3, 1.5f, 2.5f, 3.5)), (std::vector<float>{1.5f, 2.5f, 3.5f}));

@@ -150,6 +150,23 @@ TEST_F(TStringArrayTest, EmptyingReleasesEveryElementHandle) {
   lvhost::Free(handle);
 }
 
+// LabVIEW disposes of a block by its count: a failed write must leave every handle it
+// still holds counted, and the next write must reuse them rather than drop them.
+TEST_F(TStringArrayTest, AFailedWriteStrandsNoHandle) {
+  LV_stringArray** handle = lvhost::NewStringArray({"old0", "old1"});
+  lvhost::FailResize(3, 2);  // the block, the first string, then the second string
+  ErrorCluster failed;
+  TStringArray(2, "new0", "new1").SetLV_Array(&failed, &handle);
+  EXPECT_EQ(failed.FatalCode(), 2);
+  EXPECT_EQ(lvhost::ReadStringArray(handle), (Strings{"new0", "old1"}));
+
+  ErrorCluster clean;
+  TStringArray(2, "new0", "new1").SetLV_Array(&clean, &handle);
+  EXPECT_FALSE(clean.Status());
+  EXPECT_EQ(lvhost::ReadStringArray(handle), (Strings{"new0", "new1"}));
+  lvhost::Free(handle, 1);  // the fixture checks that no handle is left live
+}
+
 TEST_F(TStringArrayTest, AnOrdinaryErrorDoesNotStopTheWrite) {
   LV_stringArray** handle = nullptr;
   ErrorCluster error;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ErrorCluster.h"
 #include "HostFixture.h"
@@ -106,6 +108,25 @@ TEST_F(TStringTest, SelfReferencingEdits) {
   exclaimed.Format("%s!", exclaimed.CStr());
   EXPECT_EQ(Text(exclaimed), "hello!");
 
+  // The block grows with realloc and may move; a source inside it must be read right.
+  // Small blocks made between the steps keep the heap from growing it in place.
+  TString grown("ab");
+  std::string model = "ab";
+  std::vector<TString> blockers;
+  int moves = 0;
+  for (int round = 0; round < 12; ++round) {
+    const char* before = grown.CStr();
+    grown += grown;
+    model += model;
+    blockers.push_back(TString("x"));
+    grown += grown.CStr() + round;
+    model += model.substr(size_t(round));
+    blockers.push_back(TString("yz"));
+    ASSERT_EQ(Text(grown), model) << "round " << round;
+    if (grown.CStr() != before) ++moves;
+  }
+  EXPECT_GT(moves, 0) << "the block never moved";
+
   // Beyond the first buffer size every attempt reads the old text again.
   TString twice(std::string(1500, 'q').c_str());
   twice.Format("%s|%s", twice.CStr(), twice.CStr());
@@ -158,6 +179,34 @@ TEST_F(TStringTest, CaseAndReversalChangeOnlyWhatTheySay) {
   none.MakeReverse();
   none.MakeUpper();
   EXPECT_TRUE(none.IsEmpty());
+}
+
+// Only the LabVIEW conversions and trimming see past the first NUL; editing in place
+// keeps the bytes behind it as they were.
+TEST_F(TStringTest, TextEndsAtTheFirstNulForCaseReversalAndSubstrings) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::function<TString(TString&)> apply;  // the result, or the edited string itself
+    std::string expected;                    // every byte of that
+  };
+  const Case cases[] = {
+      {"MakeReverse", std::string("ab\0\0", 4), [](TString& s) { s.MakeReverse(); return s; },
+       std::string("ba\0\0", 4)},
+      {"MakeUpper", std::string("a\0b", 3), [](TString& s) { s.MakeUpper(); return s; },
+       std::string("A\0b", 3)},
+      {"MakeLower", std::string("A\0B", 3), [](TString& s) { s.MakeLower(); return s; },
+       std::string("a\0B", 3)},
+      {"Right(1)", std::string("ab\0\0", 4), [](TString& s) { return s.Right(1); }, "b"},
+      {"Right(3)", std::string("ab\0\0", 4), [](TString& s) { return s.Right(3); }, "ab"},
+      {"Mid(1, 5)", std::string("ab\0cd", 5), [](TString& s) { return s.Mid(1, 5); }, "b"},
+      {"Mid(3, 1)", std::string("ab\0cd", 5), [](TString& s) { return s.Mid(3, 1); }, ""},
+      {"Left(4)", std::string("ab\0cd", 5), [](TString& s) { return s.Left(4); }, "ab"},
+  };
+  for (const Case& c : cases) {
+    TString s = FromBytes(c.bytes);
+    EXPECT_EQ(Text(c.apply(s)), c.expected) << c.what;
+  }
 }
 
 TEST_F(TStringTest, SubstringsClampTheirRange) {

@@ -1,0 +1,28 @@
+// Figures.h - the rows of the benchmark table, grouped by what they measure.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+
+namespace bench {
+
+// A row derived from two measured figures: the library's time per unit at one against
+// its own time at the other (how the cost of an append grows with N).
+struct Growth {
+  std::string name;
+  size_t figure;
+  size_t reference;
+};
+
+void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Growth>& growth,
+                      const Options& options);
+void AddLockFigures(std::vector<Figure>& figures, const Options& options);
+// These need the bench station (the working directory): false, with a message, when the
+// libraries they measure cannot be loaded there.
+bool AddPluginFigures(std::vector<Figure>& figures, const Options& options);
+bool AddVecxmlFigures(std::vector<Figure>& figures, const Options& options);
+
+}  // namespace bench

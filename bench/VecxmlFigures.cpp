@@ -1,0 +1,128 @@
+// vecxml's export of every combination of a table, as LabVIEW calls it, against writing
+// the same bytes with fwrite.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Figures.h"
+#include "LVHost.h"
+#include "qel_dev.h"
+
+namespace bench {
+namespace {
+
+typedef MgErr (*RunRoutine)(LV_ErrorCluster* errorIO, LStr** path, LV_stringArray** names,
+                            LV_stringArrayArray** values, LV_int32Array** order, LStr** trailer);
+
+// The run routine: entry 3 of the routine table whose address GetLVSBHeader's header
+// holds at byte 16.
+RunRoutine FindRun(HMODULE module) {
+  auto header = reinterpret_cast<const unsigned char* (*)()>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, "GetLVSBHeader")));
+  if (header == nullptr) return nullptr;
+  const unsigned char* table;
+  std::memcpy(&table, header() + 16, sizeof table);
+  RunRoutine run;
+  std::memcpy(&run, table + 3 * sizeof(void*), sizeof run);
+  return run;
+}
+
+// The two files the sides write, in the working directory (the bench station).
+const char kExported[] = "vecxml-bench.xml";
+const char kWritten[] = "fwrite-bench.xml";
+
+struct Export {
+  HMODULE module = LoadLibraryA("vecxml.dll");
+  RunRoutine run = module == nullptr ? nullptr : FindRun(module);
+  LV_stringArray** names = nullptr;
+  LV_stringArrayArray** values = nullptr;
+  LV_int32Array** order = nullptr;
+  LStr** trailer = lvhost::NewString("</table>");
+  LStr** path = nullptr;
+  std::string document;  // what one export writes
+
+  ~Export() {
+    lvhost::Free(names, 1);
+    lvhost::Free(values, 2);
+    lvhost::Free(order);
+    lvhost::Free(trailer);
+    lvhost::Free(path);
+    if (module != nullptr) FreeLibrary(module);
+    DeleteFileA(kExported);
+    DeleteFileA(kWritten);
+  }
+  bool Run() {
+    LV_ErrorCluster cluster = lvhost::NewCluster(false, 0, "");
+    const MgErr result = run(&cluster, path, names, values, order, trailer);
+    const bool ok = result == 0 && cluster.status == 0;
+    lvhost::FreeCluster(cluster);
+    return ok;
+  }
+};
+
+// The whole file in one exactly sized block (a large document has no room to spare in a
+// 32-bit process); false when it cannot be read.
+bool ReadAll(const char* file, std::string* bytes) {
+  FILE* in = std::fopen(file, "rb");
+  if (in == nullptr) return false;
+  std::fseek(in, 0, SEEK_END);
+  const long size = std::ftell(in);
+  std::fseek(in, 0, SEEK_SET);
+  bytes->resize(size_t(size));
+  const bool read = size > 0 && std::fread(&(*bytes)[0], 1, size_t(size), in) == size_t(size);
+  std::fclose(in);
+  return read;
+}
+
+}  // namespace
+
+bool AddVecxmlFigures(std::vector<Figure>& figures, const Options& options) {
+  // Six vectors of ten values (quick: of five) give every combination of them.
+  const int perVector = options.quick ? 5 : 10;
+  auto e = std::make_shared<Export>();
+  if (e->run == nullptr) {
+    std::fprintf(stderr, "qel_bench: vecxml.dll or its run routine not found\n");
+    return false;
+  }
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> values;
+  std::vector<long> order;
+  for (int v = 0; v < 6; ++v) {
+    names.push_back(std::string(1, char('a' + v)));
+    values.emplace_back();
+    for (int k = 0; k < perVector; ++k) values.back().push_back(std::to_string(k));
+    order.push_back(v);
+  }
+  e->names = lvhost::NewStringArray(names);
+  e->values = lvhost::NewStringTable(values);
+  e->order = lvhost::NewArray<LV_int32Array>(LVTypeInt32, order);
+  e->path = lvhost::NewString(kExported);
+  if (!e->Run()) {
+    std::fprintf(stderr, "qel_bench: the vecxml export failed\n");
+    return false;
+  }
+  if (!ReadAll(kExported, &e->document)) {
+    std::fprintf(stderr, "qel_bench: the exported document cannot be read back\n");
+    return false;
+  }
+
+  int combinations = 1;
+  for (int v = 0; v < 6; ++v) combinations *= perVector;
+  Figure f;
+  f.name = "vecxml export of " + std::to_string(combinations) + " combinations, against fwrite";
+  f.repetitions = 3;  // each side writes about 340 MB
+  f.library = [e] { e->Run(); };
+  f.baseline = [e] {
+    FILE* out = std::fopen(kWritten, "wb");
+    std::fwrite(e->document.data(), 1, e->document.size(), out);
+    std::fclose(out);
+  };
+  figures.push_back(f);
+  return true;
+}
+
+}  // namespace bench
