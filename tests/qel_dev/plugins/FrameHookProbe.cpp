@@ -43,6 +43,8 @@ HWND Frame = nullptr;
 HWND Second = nullptr;
 HWND MessageWindow = nullptr;  // the frame thread's own window for RunOnFrameThread
 DWORD FrameThreadId = 0;
+std::thread FrameThread;  // joined before the probe exits: Wine may crash a process that
+                          // ends while another of its threads still runs
 HMODULE StationModule = nullptr;
 HHOOK WatchHook = nullptr;
 HHOOK NegativeHook = nullptr;
@@ -80,13 +82,13 @@ void OnFrameThread(Work work) {
 void StartFrameThread() {
   if (MessageWindow != nullptr) return;
   HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  std::thread([started] {
+  FrameThread = std::thread([started] {
     MessageWindow = Create("FrameHookProbeRunner", WS_POPUP, nullptr);
     FrameThreadId = GetCurrentThreadId();
     SetEvent(started);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-  }).detach();
+  });
   WaitForSingleObject(started, INFINITE);
   CloseHandle(started);
 }
@@ -217,6 +219,10 @@ int main(int argc, char** argv) {
       Say("unknown step %s", argv[i]);
       return 2;
     }
+  }
+  if (FrameThread.joinable()) {
+    PostThreadMessageA(FrameThreadId, WM_QUIT, 0, 0);
+    FrameThread.join();
   }
   return 0;
 }
