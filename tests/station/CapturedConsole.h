@@ -6,17 +6,20 @@
 #include <string>
 
 #include "Console.h"
+#include "TemporaryFile.h"
 
 namespace testing_support {
 
 class CapturedConsole {
  public:
   explicit CapturedConsole(bool terminal = false)
-      : out_(std::tmpfile()), err_(std::tmpfile()), console_(out_, err_, terminal) {}
+      : out_(NewTemporaryFile()), err_(NewTemporaryFile()), console_(out_, err_, terminal) {}
   ~CapturedConsole() {
-    std::fclose(out_);
-    std::fclose(err_);
+    if (out_ != nullptr) std::fclose(out_);
+    if (err_ != nullptr) std::fclose(err_);
   }
+  // False when the files could not be made; the console must not be used then.
+  bool Ready() const { return out_ != nullptr && err_ != nullptr; }
   CapturedConsole(const CapturedConsole&) = delete;
   CapturedConsole& operator=(const CapturedConsole&) = delete;
 

@@ -80,6 +80,7 @@ struct ToolRun {
 ToolRun RunTool(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "qelstation");
   testing_support::CapturedConsole console;
+  if (!console.Ready()) return {-1, "", "no temporary files for the console"};
   int status = station::RunStation(static_cast<int>(arguments.size()), arguments.data(), console.Get());
   return {status, console.Out(), console.Err()};
 }

@@ -19,6 +19,7 @@ class ConsoleTest : public testing_support::HostFixture {};
 
 TEST_F(ConsoleTest, OutcomeNamesErrorsAndWarningsWithTheirCodes) {
   CapturedConsole captured;
+  ASSERT_TRUE(captured.Ready());
   Console& console = captured.Get();
   console.Outcome("clean", ErrorCluster());
   ErrorCluster warning;
@@ -40,6 +41,7 @@ TEST_F(ConsoleTest, OutcomeNamesErrorsAndWarningsWithTheirCodes) {
 
 TEST_F(ConsoleTest, TextsAreIndentedAndAnEmptyOneSaysSo) {
   CapturedConsole captured;
+  ASSERT_TRUE(captured.Ready());
   Console& console = captured.Get();
   console.Text("version check", TString());
   console.Text("long", TString("Warning!!!     X\n\nReleased = '1'\n"));
@@ -53,11 +55,13 @@ TEST_F(ConsoleTest, TextsAreIndentedAndAnEmptyOneSaysSo) {
 
 TEST_F(ConsoleTest, ProgressOnlyOnATerminal) {
   CapturedConsole pipe(false);
+  ASSERT_TRUE(pipe.Ready());
   pipe.Get().Progress("writing %d%%", 50);
   pipe.Get().EndProgress();
   EXPECT_EQ(pipe.Err(), "");
 
   CapturedConsole terminal(true);
+  ASSERT_TRUE(terminal.Ready());
   terminal.Get().Progress("writing %d%%", 50);
   terminal.Get().Progress("writing %d%%", 100);
   terminal.Get().EndProgress();

@@ -9,6 +9,7 @@
 #include "DocumentCases.h"
 #include "FileSink.h"
 #include "TableViews.h"
+#include "TemporaryFile.h"
 #include "VectorDocument.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST(VectorTable, FirstBadOrderPositionFindsMissingAndForeignRows) {
 
 // The stream sink on a real file and on one whose every write fails.
 TEST(FileSink, WritesBlocksAndReportsAFailedWrite) {
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = testing_support::NewTemporaryFile();
   ASSERT_NE(file, nullptr);
   {
     FileSink sink(file);
