@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ErrorCluster.h"
+#include "ErrorCodes.h"
 #include "FileSink.h"
 #include "TArray.h"
 #include "TArrayArray.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr long kXmlFileError = 42;
 constexpr long kArgumentError = 1;  // LabVIEW's "an input parameter is invalid"
 
 TextView ViewOf(const TString& text) { return TextView{text.CStr(), text.Length()}; }
@@ -69,13 +69,17 @@ void CheckOrder(ErrorCluster* error, const VectorTable& table) {
 void WriteDocumentFile(ErrorCluster* error, const TString& path, const VectorTable& table) {
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) {
-    error->SetError(kXmlFileError, "Error Opening XML Temp file");
+    error->SetError(ErrorCodes::XmlFileFailed, "Error Opening XML Temp file");
     return;
   }
   FileSink sink(file);
   bool written = WriteVectorTable(table, sink);
-  if (!written || std::ferror(file)) error->SetError(kXmlFileError, "Error Writing XML Temp file");
-  if (std::fclose(file) != 0) error->SetError(kXmlFileError, "Error Closing XML Temp file");
+  if (!written || std::ferror(file)) {
+    error->SetError(ErrorCodes::XmlFileFailed, "Error Writing XML Temp file");
+  }
+  if (std::fclose(file) != 0) {
+    error->SetError(ErrorCodes::XmlFileFailed, "Error Closing XML Temp file");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ErrorCodes.h"
 #include "FileUtilities.h"
 #include "config/ResourceStringTable.h"
 
@@ -73,20 +74,21 @@ void CommonDllResourceFile::Load(ErrorCluster* error) {
 bool CommonDllResourceFile::ReadStrings(ErrorCluster* error) {
   TString path = FindResourceFile();
   if (path.IsEmpty()) {
-    error->SetError(13, "Resource File '%s' Not Found", ResourceFileName);
+    error->SetError(ErrorCodes::FileMissing, "Resource File '%s' Not Found", ResourceFileName);
     return false;
   }
   // Read as data, never loaded: no code of the file runs and no damage in it crashes us.
   ResourceStringTable table;
   if (!table.Read(path)) {
-    error->SetError(14, "Error Loading Resource File '%s'", ResourceFileName);
+    error->SetError(ErrorCodes::CannotLoad, "Error Loading Resource File '%s'", ResourceFileName);
     return false;
   }
   for (const Key& key : Keys) {
     if (table.String(key.stringId, StringBufferSize, &(this->*key.field))) continue;
     if (key.required) {
       // The cluster keeps its first error, so only the first missing key is named.
-      error->SetError(15, "'%s' Resource not found in file '%s'", key.name, ResourceFileName);
+      error->SetError(ErrorCodes::NotAvailable, "'%s' Resource not found in file '%s'", key.name,
+                      ResourceFileName);
     }
   }
   return true;
@@ -105,7 +107,8 @@ void CommonDllResourceFile::SettleLocalDllPath(ErrorCluster* error) {
   CreateDirectoryTree(error, LocalDllDirectory);
   if (error->Status()) {
     error->ResetStatus();
-    error->SetError(7, "Local DLL Path does not Exist and can not be created '%s'",
+    error->SetError(ErrorCodes::CannotOpen,
+                    "Local DLL Path does not Exist and can not be created '%s'",
                     LocalDllDirectory.CStr());
   }
 }

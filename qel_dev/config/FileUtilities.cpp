@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ErrorCodes.h"
 #include "config/ModuleFileName.h"
 #include "config/ModuleHandle.h"
 
@@ -73,7 +74,7 @@ void CreateDirectoryTree(ErrorCluster* error, TString path) {
   while (!DirectoryExists(level)) {
     TString parent = RemoveFileNameFromPath(level);
     if (level.IsEmpty() || !HasDirectoryPart(level.CStr()) || parent == TString("\\\\")) {
-      error->SetError(7, "Error Unable to create directory tree");
+      error->SetError(ErrorCodes::CannotOpen, "Error Unable to create directory tree");
       return;
     }
     missing.push_back(level);
@@ -82,7 +83,7 @@ void CreateDirectoryTree(ErrorCluster* error, TString path) {
   for (auto directory = missing.rbegin(); directory != missing.rend(); ++directory) {
     if (error->Status()) return;
     if (!CreateDirectoryA(directory->CStr(), nullptr)) {
-      error->SetError(7, "Error Unable to create directory tree");
+      error->SetError(ErrorCodes::CannotOpen, "Error Unable to create directory tree");
     }
   }
 }

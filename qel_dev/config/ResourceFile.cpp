@@ -1,6 +1,7 @@
 // The exported accessors of the station's configured paths.
 #include "ResourceFile.h"
 
+#include "ErrorCodes.h"
 #include "FileUtilities.h"
 #include "config/CommonDllResourceFile.h"
 
@@ -9,7 +10,8 @@ namespace {
 using Row = CommonDllResourceFile::Row;
 
 void ReportUnread(ErrorCluster* error, Row row) {
-  if (error != nullptr) error->SetError(15, "%s", CommonDllResourceFile::Keys[row].accessorMessage);
+  if (error == nullptr) return;
+  error->SetError(ErrorCodes::NotAvailable, "%s", CommonDllResourceFile::Keys[row].accessorMessage);
 }
 
 // A value that was not read from the file is handed out as it is, and reported.

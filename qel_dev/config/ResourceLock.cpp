@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "ErrorCodes.h"
 #include "StateCache.h"
 #include "config/LockObjects.h"
 #include "config/ModuleHandle.h"
@@ -71,7 +72,7 @@ ResourceLock::ResourceLock(ErrorCluster* error, bool lockNow) : Locked(false) {
   if (lockNow) {
     Lock(error);
   } else if (LockHandle == nullptr) {
-    error->SetError(72, "QEL_DEV.dll Resource Lock not Found!");
+    error->SetError(ErrorCodes::LockFailed, "QEL_DEV.dll Resource Lock not Found!");
   }
 }
 
@@ -80,11 +81,12 @@ ResourceLock::~ResourceLock() { UnLock(); }
 void ResourceLock::Lock(ErrorCluster* error) {
   if (error->Status() || Locked) return;
   if (LockHandle == nullptr) {
-    error->SetError(72, "QEL_DEV.dll Resource Lock not Found!");
+    error->SetError(ErrorCodes::LockFailed, "QEL_DEV.dll Resource Lock not Found!");
     return;
   }
   if (SharedMemAddress == nullptr) {
-    error->SetError(15, "QEL_DEV.dll Resource Lock - Shared Memory NOT Found!");
+    error->SetError(ErrorCodes::NotAvailable,
+                    "QEL_DEV.dll Resource Lock - Shared Memory NOT Found!");
     return;
   }
   switch (WaitForSingleObject(LockHandle, kWaitLimitMs)) {
@@ -99,15 +101,16 @@ void ResourceLock::Lock(ErrorCluster* error) {
     case WAIT_ABANDONED:
       // The mutex is ours now, but what its last owner left behind is unknown.
       Locked = true;
-      error->SetError(72, "QEL_DEV.dll Resource Lock in a Undefined State!");
+      error->SetError(ErrorCodes::LockFailed, "QEL_DEV.dll Resource Lock in a Undefined State!");
       return;
     case WAIT_TIMEOUT:
       Locked = false;
-      error->SetError(72, "QEL_DEV.dll Resource Lock Timeout!");
+      error->SetError(ErrorCodes::LockFailed, "QEL_DEV.dll Resource Lock Timeout!");
       return;
     default:
       Locked = false;
-      error->SetError(72, "QEL_DEV.dll Resource Lock request returned unexpected response!");
+      error->SetError(ErrorCodes::LockFailed,
+                      "QEL_DEV.dll Resource Lock request returned unexpected response!");
       return;
   }
 }
