@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -11,32 +13,11 @@ namespace {
 constexpr DWORD LargestFile = 64 * 1024 * 1024;
 
 constexpr uint16_t ImageI386 = 0x014C;
-constexpr uint16_t OptionalHeader32 = 0x010B;
-constexpr uint32_t PeSignature = 0x00004550;  // "PE\0\0"
+constexpr uint32_t ResourceDirectory = 2;
 constexpr uint32_t StringResourceType = 6;    // RT_STRING
 constexpr uint32_t SubdirectoryBit = 0x80000000u;
-constexpr size_t SectionHeaderSize = 40;
 constexpr size_t DirectoryHeaderSize = 16;
 constexpr size_t DirectoryEntrySize = 8;
-
-// A run of bytes inside the image: offset and length both within it.
-bool Holds(const std::vector<unsigned char>& bytes, size_t offset, size_t length) {
-  return offset <= bytes.size() && length <= bytes.size() - offset;
-}
-
-bool ReadU16(const std::vector<unsigned char>& bytes, size_t offset, uint16_t* value) {
-  if (!Holds(bytes, offset, 2)) return false;
-  *value = static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-  return true;
-}
-
-bool ReadU32(const std::vector<unsigned char>& bytes, size_t offset, uint32_t* value) {
-  if (!Holds(bytes, offset, 4)) return false;
-  *value = static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<uint32_t>(bytes[offset + 2]) << 16 |
-           static_cast<uint32_t>(bytes[offset + 3]) << 24;
-  return true;
-}
 
 bool ReadWholeFile(const TString& path, std::vector<unsigned char>* bytes) {
   HANDLE file = CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -70,75 +51,36 @@ std::vector<uint32_t> PreferredLanguages() {
 }  // namespace
 
 bool ResourceStringTable::Read(const TString& path) {
-  image_.clear();
-  sections_.clear();
+  image_ = PeFile();
   resources_ = {0, 0};
-  return ReadWholeFile(path, &image_) && ParseHeaders();
-}
-
-bool ResourceStringTable::ParseHeaders() {
-  uint16_t dosMagic = 0;
-  uint32_t peOffset = 0;
-  if (!ReadU16(image_, 0, &dosMagic) || dosMagic != 0x5A4D) return false;  // "MZ"
-  if (!ReadU32(image_, 0x3C, &peOffset)) return false;
-  uint32_t signature = 0;
-  if (!ReadU32(image_, peOffset, &signature) || signature != PeSignature) return false;
-
-  size_t fileHeader = size_t(peOffset) + 4;
-  uint16_t machine = 0, sectionCount = 0, optionalSize = 0, optionalMagic = 0;
-  if (!ReadU16(image_, fileHeader, &machine) || machine != ImageI386) return false;
-  if (!ReadU16(image_, fileHeader + 2, &sectionCount)) return false;
-  if (!ReadU16(image_, fileHeader + 16, &optionalSize)) return false;
-  size_t optional = fileHeader + 20;
-  if (!Holds(image_, optional, optionalSize)) return false;
-  if (!ReadU16(image_, optional, &optionalMagic) || optionalMagic != OptionalHeader32) return false;
-
-  size_t sectionTable = optional + optionalSize;
-  if (!Holds(image_, sectionTable, size_t(sectionCount) * SectionHeaderSize)) return false;
-  for (size_t i = 0; i < sectionCount; ++i) {
-    size_t header = sectionTable + i * SectionHeaderSize;
-    Section section = {};
-    ReadU32(image_, header + 12, &section.virtualAddress);
-    ReadU32(image_, header + 16, &section.rawSize);
-    ReadU32(image_, header + 20, &section.rawOffset);
-    sections_.push_back(section);
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(path, &bytes)) return false;
+  image_ = PeFile(std::move(bytes));
+  // Only 32-bit x86 images: the platform's loader refuses the others here.
+  if (image_.fault() != PeFile::Fault::None || image_.Machine() != ImageI386 || image_.Is64Bit()) {
+    return false;
   }
-
-  // The resource directory is the third entry of the data directories; a module without
-  // one is still a module, it only holds no strings.
-  uint32_t directoryCount = 0, resourceAddress = 0;
-  constexpr size_t DirectoryCountAt = 92, ResourceEntryAt = 96 + 2 * 8;
-  if (optionalSize < ResourceEntryAt + 8) return true;
-  ReadU32(image_, optional + DirectoryCountAt, &directoryCount);
-  ReadU32(image_, optional + ResourceEntryAt, &resourceAddress);
-  if (directoryCount > 2 && resourceAddress != 0) FileSpan(resourceAddress, &resources_);
+  // A module without a resource directory is still a module, it only holds no strings.
+  uint32_t resourceAddress = image_.DirectoryAddress(ResourceDirectory);
+  if (resourceAddress != 0) FileSpan(resourceAddress, &resources_);
   return true;
 }
 
-bool ResourceStringTable::FileSpan(uint32_t address, Span* span) const {
-  for (const Section& section : sections_) {
-    if (address < section.virtualAddress) continue;
-    uint32_t into = address - section.virtualAddress;
-    if (into >= section.rawSize) continue;
-    uint64_t offset = uint64_t(section.rawOffset) + into;  // no wrap past 4 GiB
-    if (offset >= image_.size()) continue;
-    size_t inSection = section.rawSize - into;
-    size_t inFile = image_.size() - size_t(offset);
-    *span = {size_t(offset), inSection < inFile ? inSection : inFile};
-    return true;
-  }
-  return false;
+bool ResourceStringTable::FileSpan(uint32_t address, PeSpan* span) const {
+  return image_.FileSpan(address, PeFile::Lookup::FirstWithBytes, span);
 }
 
 // Directory offsets count from the root directory and stay inside the resource section.
 bool ResourceStringTable::ResourceU16(size_t offset, uint16_t* value) const {
-  return offset <= resources_.length && resources_.length - offset >= 2 &&
-         ReadU16(image_, resources_.offset + offset, value);
+  if (offset > resources_.length || resources_.length - offset < 2) return false;
+  *value = image_.U16(resources_.offset + offset);
+  return true;
 }
 
 bool ResourceStringTable::ResourceU32(size_t offset, uint32_t* value) const {
-  return offset <= resources_.length && resources_.length - offset >= 4 &&
-         ReadU32(image_, resources_.offset + offset, value);
+  if (offset > resources_.length || resources_.length - offset < 4) return false;
+  *value = image_.U32(resources_.offset + offset);
+  return true;
 }
 
 bool ResourceStringTable::FindEntry(size_t directory, uint32_t id, uint32_t* target) const {
@@ -164,7 +106,7 @@ bool ResourceStringTable::FindLanguageEntry(size_t directory, uint32_t* target) 
 }
 
 // Strings are kept sixteen to a block; block n + 1 holds the strings 16 n to 16 n + 15.
-bool ResourceStringTable::StringBlock(unsigned int id, Span* block) const {
+bool ResourceStringTable::StringBlock(unsigned int id, PeSpan* block) const {
   uint32_t types = 0, names = 0, data = 0;
   if (!FindEntry(0, StringResourceType, &types) || !(types & SubdirectoryBit)) return false;
   if (!FindEntry(types & ~SubdirectoryBit, (id >> 4) + 1, &names) || !(names & SubdirectoryBit)) {
@@ -176,20 +118,21 @@ bool ResourceStringTable::StringBlock(unsigned int id, Span* block) const {
   // The data entry gives the block by its address in the loaded image.
   uint32_t address = 0, size = 0;
   if (!ResourceU32(data, &address) || !ResourceU32(data + 4, &size)) return false;
-  Span found = {0, 0};
+  PeSpan found = {0, 0};
   if (!FileSpan(address, &found) || size > found.length) return false;
   *block = {found.offset, size};
   return true;
 }
 
 bool ResourceStringTable::String(unsigned int id, unsigned int bufferSize, TString* text) const {
-  Span block = {0, 0};
+  PeSpan block = {0, 0};
   if (bufferSize == 0 || !StringBlock(id, &block)) return false;
   // Each string: a count of UTF-16 units, then the units; skip to the one asked for.
   size_t at = 0;
   uint16_t units = 0;
   for (unsigned int index = 0;; ++index) {
-    if (block.length - at < 2 || !ReadU16(image_, block.offset + at, &units)) return false;
+    if (block.length - at < 2) return false;
+    units = image_.U16(block.offset + at);
     if (block.length - at - 2 < size_t(units) * 2) return false;
     if (index == (id & 15)) break;
     at += 2 + size_t(units) * 2;
@@ -198,8 +141,7 @@ bool ResourceStringTable::String(unsigned int id, unsigned int bufferSize, TStri
 
   std::wstring wide(units, L'\0');
   for (size_t i = 0; i < units; ++i) {
-    size_t unit = block.offset + at + 2 + i * 2;
-    wide[i] = static_cast<wchar_t>(image_[unit] | image_[unit + 1] << 8);
+    wide[i] = static_cast<wchar_t>(image_.U16(block.offset + at + 2 + i * 2));
   }
   int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return false;

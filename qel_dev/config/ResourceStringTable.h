@@ -9,9 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "TString.h"
+#include "pe/PeFile.h"
 
 class ResourceStringTable {
  public:
@@ -26,28 +26,16 @@ class ResourceStringTable {
   bool String(unsigned int id, unsigned int bufferSize, TString* text) const;
 
  private:
-  struct Span {
-    size_t offset;
-    size_t length;
-  };
-  struct Section {
-    uint32_t virtualAddress;
-    uint32_t rawSize;
-    uint32_t rawOffset;
-  };
-
-  bool ParseHeaders();
   // Where the bytes of an address in the loaded image lie in the file; false when none do.
-  bool FileSpan(uint32_t address, Span* span) const;
+  bool FileSpan(uint32_t address, PeSpan* span) const;
   // Reads inside the resource section, offset counted from its root directory.
   bool ResourceU16(size_t offset, uint16_t* value) const;
   bool ResourceU32(size_t offset, uint32_t* value) const;
   // The entry of one directory level whose name is id; false when there is none.
   bool FindEntry(size_t directory, uint32_t id, uint32_t* target) const;
   bool FindLanguageEntry(size_t directory, uint32_t* target) const;
-  bool StringBlock(unsigned int id, Span* block) const;
+  bool StringBlock(unsigned int id, PeSpan* block) const;
 
-  std::vector<unsigned char> image_;
-  std::vector<Section> sections_;
-  Span resources_ = {0, 0};  // the resource section from the root directory on
+  PeFile image_;
+  PeSpan resources_ = {0, 0};  // the resource section from the root directory on
 };
