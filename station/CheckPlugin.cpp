@@ -13,6 +13,7 @@
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
 #include "VersionResourceCheck.h"
+#include "WholeFile.h"
 #include "qel_dev.h"
 
 namespace station {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "PeImage.h"
+#include "WholeFile.h"
 
 namespace station {
 

@@ -10,8 +10,8 @@
 #include "CommandFunctions.h"
 #include "FolderListing.h"
 #include "LVHost.h"
-#include "PeImage.h"
 #include "VectorTable.h"
+#include "WholeFile.h"
 #include "qel_dev.h"
 
 namespace station {

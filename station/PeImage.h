@@ -20,7 +20,4 @@ struct PeImage {
 
 PeImage ReadPeImage(const std::vector<unsigned char>& file);
 
-// The whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes);
-
 }  // namespace station

@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "PeImage.h"
+#include "WholeFile.h"
 
 using station::PeImage;
 using station::ReadPeImage;
