@@ -3,7 +3,7 @@
 #   qel_dev_add_plugin(<name> CONTROLLER|DEVICE SOURCES <file>... VERSION <a.b.c.d>
 #     [PRE_RELEASE] [PRIVATE_BUILD <text>] [SPECIAL_BUILD <text>] [DESCRIPTION <text>]
 #     [... any other qel_dev_add_version_resource option]
-#     [NO_CHECK])
+#     [CHECK_OPTIONS <text>] [CHECK_DEVICE <target>] [CHECK_TIMEOUT <seconds>] [NO_CHECK])
 #
 # Makes <name>.dll, the way a station loads it: a shared library without the "lib"
 # prefix, linked with qel_dev::qel_dev and the static C and C++ runtime (so it imports
@@ -17,11 +17,18 @@
 # VerifyControllerConnected and ID_Device; a device-specific library: LibraryInitilize).
 #
 # When the package holds the station tool (qel_dev::qelstation) and QEL_DEV_CHECK_PLUGINS
-# is on (the default), each build of the library ends with `qelstation check-plugin` on
-# it, and a check that does not pass fails the build (a pass with warnings does not).
-# Cross-compiled, the tool runs under CMAKE_CROSSCOMPILING_EMULATOR, or under wine when
-# that is unset; without either the check is left out. NO_CHECK leaves it out for this
-# library.
+# is on (the default), the target <name>_check (part of the default build) runs
+# `qelstation check-plugin` on the library each time it is built: CHECK_OPTIONS are the
+# options its start entry point gets (a controller that needs options cannot start
+# without them), CHECK_DEVICE names the device-specific library target that a controller
+# names in ID_Device, so the two are checked as a pair, and CHECK_TIMEOUT is how long the
+# cycle may take (default 30 s). A check that does not pass fails the build (a pass with
+# warnings does not) and leaves the library in place to be examined. Cross-compiled, the
+# tool runs under CMAKE_CROSSCOMPILING_EMULATOR, or under wine when that is unset;
+# without either the check is left out. NO_CHECK leaves it out for this library.
+#
+# The library is compiled with the floating-point options of qel_dev's own modules
+# (QEL_DEV_FLOATING_POINT_OPTIONS: SSE2 arithmetic, no x87 excess precision).
 #
 # Example:
 #   qel_dev_add_plugin(my_controller CONTROLLER SOURCES MyController.cpp VERSION 1.2.0.0
@@ -30,6 +37,8 @@ include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/QelDevVersionResource.cmake)
 
 set(_QEL_DEV_PLUGIN_DIR "${CMAKE_CURRENT_LIST_DIR}")
+# IEEE double arithmetic as written (the x87 unit would keep excess precision).
+set(QEL_DEV_FLOATING_POINT_OPTIONS -msse2 -mfpmath=sse)
 option(QEL_DEV_CHECK_PLUGINS "Run qelstation check-plugin on every plug-in after it is built" ON)
 
 # The command that runs the station tool on this machine, or "" when it cannot run here.
@@ -56,7 +65,7 @@ endfunction()
 function(qel_dev_add_plugin name)
   _qel_dev_version_keywords(version_options version_values)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "CONTROLLER;DEVICE;NO_CHECK;${version_options}"
-                        "${version_values}" "SOURCES")
+                        "${version_values};CHECK_OPTIONS;CHECK_DEVICE;CHECK_TIMEOUT" "SOURCES")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "qel_dev_add_plugin(${name}): unknown arguments '${ARG_UNPARSED_ARGUMENTS}'")
   endif()
@@ -65,6 +74,12 @@ function(qel_dev_add_plugin name)
   endif()
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "qel_dev_add_plugin(${name}): SOURCES is required")
+  endif()
+  if(DEFINED ARG_CHECK_TIMEOUT AND NOT ARG_CHECK_TIMEOUT MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "qel_dev_add_plugin(${name}): CHECK_TIMEOUT takes whole seconds, not '${ARG_CHECK_TIMEOUT}'")
+  endif()
+  if(ARG_CHECK_DEVICE AND NOT ARG_CONTROLLER)
+    message(FATAL_ERROR "qel_dev_add_plugin(${name}): CHECK_DEVICE is for a CONTROLLER, which names the device library")
   endif()
   # The entry points without which qel_dev cannot use a library of the kind.
   if(ARG_CONTROLLER)
@@ -80,7 +95,8 @@ function(qel_dev_add_plugin name)
   target_link_libraries(${name} PRIVATE qel_dev::qel_dev)
   # Without -static the posix-thread runtime would import libwinpthread-1.dll.
   target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++ -static)
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations>)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations>
+                         $<$<COMPILE_LANGUAGE:C,CXX>:${QEL_DEV_FLOATING_POINT_OPTIONS}>)
 
   # One reference to each required entry point: a missing one is an undefined symbol.
   set(references "")
@@ -114,11 +130,33 @@ ${references}}  // namespace
   if(NOT ARG_NO_CHECK AND QEL_DEV_CHECK_PLUGINS)
     _qel_dev_station_tool_command(station_tool)
     if(station_tool)
-      add_custom_command(TARGET ${name} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} "-DSTATION_TOOL=${station_tool}" "-DPLUGIN=$<TARGET_FILE:${name}>"
-                -P "${_QEL_DEV_PLUGIN_DIR}/QelDevCheckPlugin.cmake"
-        COMMENT "Checking ${name} with qelstation check-plugin"
-        VERBATIM)
+      _qel_dev_add_plugin_check(${name} "${station_tool}" "${ARG_CHECK_OPTIONS}" "${ARG_CHECK_DEVICE}"
+                                "${ARG_CHECK_TIMEOUT}")
     endif()
   endif()
+endfunction()
+
+# <name>_check: check-plugin on the library after each build of it (and of the device
+# library it is checked with). It is a target of its own, so a failed check leaves the
+# library built; the stamp records a pass.
+function(_qel_dev_add_plugin_check name station_tool options device timeout)
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_plugin/check-plugin.passed")
+  set(device_argument "")
+  if(device)
+    if(NOT TARGET ${device})
+      message(FATAL_ERROR "qel_dev_add_plugin(${name}): CHECK_DEVICE '${device}' is no target (add the device library first)")
+    endif()
+    set(device_argument "-DDEVICE=$<TARGET_FILE:${device}>")
+  endif()
+  # Each value one argument, quoted: the tool's command is a list, the options any text.
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E rm -f "${stamp}"
+    COMMAND ${CMAKE_COMMAND} "-DSTATION_TOOL=${station_tool}" "-DPLUGIN=$<TARGET_FILE:${name}>"
+            ${device_argument} "-DOPTIONS=${options}" "-DTIMEOUT=${timeout}"
+            -P "${_QEL_DEV_PLUGIN_DIR}/QelDevCheckPlugin.cmake"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${name} ${device} "${_QEL_DEV_PLUGIN_DIR}/QelDevCheckPlugin.cmake"
+    COMMENT "Checking ${name} with qelstation check-plugin"
+    VERBATIM)
+  add_custom_target(${name}_check ALL DEPENDS "${stamp}")
 endfunction()

@@ -263,7 +263,7 @@ void RunCycle(CycleCalls& calls, const std::string& plugin, const std::string& d
       calls.Call("ID_Device", identify, &error, &deviceEntry);
       calls.Outcome("ID_Device", error, "named " + Shown(deviceEntry));
       if (!error.Status() && deviceEntry.IsEmpty()) {
-        calls.Found().Fail(calls.Label() + ": ID_Device named no device library (qel_dev then fails with -1236)");
+        calls.Found().Fail(calls.Label() + ": ID_Device named no device library: the station has nothing to load after it");
       }
     }
     if (auto version = EntryPointAs<ControllerVersionInfoFunction>(GetProcAddress(module, "ControllerVersionInfo"))) {
