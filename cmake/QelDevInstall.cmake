@@ -53,6 +53,7 @@ install(FILES
   cmake/QelDevVersionResource.cmake
   cmake/QelDevPlugin.cmake
   cmake/QelDevCheckPlugin.cmake
+  cmake/QelDevEntryPointHint.cmake
   cmake/mingw32-toolchain.cmake
   DESTINATION ${QEL_DEV_PACKAGE_DIR})
 

@@ -12,7 +12,8 @@
 #
 # The sources include PluginExports.h and define the entry points of their kind. Mistakes
 # fail the build instead of the station: a definition with no earlier declaration (a
-# misspelt name, a signature that differs) is a compile error, and a library that lacks
+# misspelt name, a signature that differs) is a compile error, reported with the
+# declaration of the entry point it was meant as, and a library that lacks
 # an entry point its kind requires does not link (a controller library:
 # VerifyControllerConnected and ID_Device; a device-specific library: LibraryInitilize).
 #
@@ -37,6 +38,10 @@ include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/QelDevVersionResource.cmake)
 
 set(_QEL_DEV_PLUGIN_DIR "${CMAKE_CURRENT_LIST_DIR}")
+# The entry points' types, in the SDK (lib/cmake/qel_dev/../../../include) or the tree.
+find_file(_QEL_DEV_PLUGIN_INTERFACE PluginInterface.h
+  PATHS "${CMAKE_CURRENT_LIST_DIR}/../../../include" "${CMAKE_CURRENT_LIST_DIR}/../qel_dev/include"
+  NO_DEFAULT_PATH NO_CACHE)
 # IEEE double arithmetic as written (the x87 unit would keep excess precision).
 set(QEL_DEV_FLOATING_POINT_OPTIONS -msse2 -mfpmath=sse)
 option(QEL_DEV_CHECK_PLUGINS "Run qelstation check-plugin on every plug-in after it is built" ON)
@@ -95,6 +100,9 @@ function(qel_dev_add_plugin name)
   target_link_libraries(${name} PRIVATE qel_dev::qel_dev)
   # Without -static the posix-thread runtime would import libwinpthread-1.dll.
   target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++ -static)
+  # A refused definition of an entry point is reported with the declaration qel_dev expects.
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+    "${CMAKE_COMMAND};-DINTERFACE_HEADER=${_QEL_DEV_PLUGIN_INTERFACE};-P;${_QEL_DEV_PLUGIN_DIR}/QelDevEntryPointHint.cmake;--")
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations>
                          $<$<COMPILE_LANGUAGE:C,CXX>:${QEL_DEV_FLOATING_POINT_OPTIONS}>)
 

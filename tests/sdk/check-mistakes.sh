@@ -23,11 +23,15 @@ for target in none needs_options_given_check; do
     { cat "$scratch/$target.log"; fail "$target, which has no mistake, does not build"; }
 done
 
-# target|what its failed build says (GCC's messages in the C locale, the station tool's
-# verdicts). A <name>_check target is the station tool's check of <name>.dll.
+# target|what its failed build says (GCC's messages in the C locale, the declaration
+# qel_dev expects, the station tool's verdicts). A <name>_check target is the station
+# tool's check of <name>.dll.
 cases="misspelt_name|no previous declaration for 'void ID_Devcie(ErrorCluster*, TString*)'
 cxx_signature|no previous declaration for 'void ID_Device(ErrorCluster*, TString)'
 c_signature|conflicting declaration of C function 'void ID_Device(ErrorCluster*, TString)'
+misspelt_name|qel_dev_add_plugin: 'void ID_Devcie(ErrorCluster*, TString*)' is no entry point, and qel_dev would never call it; the entry point ID_Device is declared in PluginExports.h as
+cxx_signature|qel_dev_add_plugin: 'void ID_Device(ErrorCluster*, TString)' has other parameter types than the entry point ID_Device, so it is not the entry point qel_dev calls; PluginExports.h declares it as
+c_signature|    void ID_Device(ErrorCluster* error, TString* deviceLibrary)
 no_id_device|undefined reference to \`ID_Device'
 device_without_start|undefined reference to \`LibraryInitilize'
 start_fails_check|FAIL  cycle: LibraryInitilize reported error 5100: Bench Not Powered
