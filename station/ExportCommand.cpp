@@ -127,9 +127,9 @@ ExitStatus RunExport(const Options& options, Console& console) {
     return kExitError;
   }
 
-  console.Line("table: %s, %u vectors, %u combinations", tablePath.c_str(),
+  console.Line("table: %s, %u vectors, %llu combinations", tablePath.c_str(),
                static_cast<unsigned>(table.names.size()),
-               CombinationCount(table));
+               static_cast<unsigned long long>(CombinationCount(table)));
   LV_ErrorCluster errorIO = lvhost::NewCluster(false, 0, "");
   LStr** path = lvhost::NewString(options.output);
   LV_stringArray** names = lvhost::NewStringArray(table.names);
