@@ -1,7 +1,7 @@
 # The compiler launcher of qel_dev_add_plugin's sources: runs the compiler and, when it
 # refuses a definition that is meant as an entry point (a misspelt name, other parameter
-# types), says which declaration qel_dev expects, from PluginInterface.h:
-#   cmake -DINTERFACE_HEADER=<PluginInterface.h> -P QelDevEntryPointHint.cmake -- <compiler> <argument>...
+# types), says which declaration qel_dev expects, from the interface's one list:
+#   cmake -DENTRY_POINT_LIST=<PluginEntryPoints.def> -P QelDevEntryPointHint.cmake -- <compiler> <argument>...
 cmake_minimum_required(VERSION 3.25)
 
 set(compiler_command "")
@@ -58,18 +58,15 @@ function(_qel_dev_name_distance a b out)
   set(${out} ${distance} PARENT_SCOPE)
 endfunction()
 
-# The entry points as PluginInterface.h types them: "typedef <result> QEL_DEV_CDECL
-# <Name>Function(<parameters>);", comments and line breaks removed.
-file(READ "${INTERFACE_HEADER}" header)
-string(REGEX REPLACE "//[^\n]*" "" header "${header}")
-string(REGEX REPLACE "[ \t\r\n]+" " " header "${header}")
-# (Matched without the final ';', which would split the list.)
-string(REGEX MATCHALL "typedef [^;]* QEL_DEV_CDECL [A-Za-z_]+Function ?\\([^)]*\\)" typedefs "${header}")
+# The entry points as the list gives them, one a line:
+#   QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters))
+set(entry_regex "^QEL_DEV_ENTRY_POINT\\([A-Za-z]+, *([A-Za-z_0-9]+), *[A-Za-z]+, *([^,]+), *\\((.*)\\)\\)")
+file(STRINGS "${ENTRY_POINT_LIST}" entries REGEX "${entry_regex}")
 set(names "")
-foreach(typedef IN LISTS typedefs)
-  string(REGEX MATCH "typedef (.*) QEL_DEV_CDECL ([A-Za-z_]+)Function ?\\(([^)]*)\\)" _ "${typedef}")
-  list(APPEND names ${CMAKE_MATCH_2})
-  set(declaration_${CMAKE_MATCH_2} "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}(${CMAKE_MATCH_3})")
+foreach(entry IN LISTS entries)
+  string(REGEX MATCH "${entry_regex}" _ "${entry}")
+  list(APPEND names ${CMAKE_MATCH_1})
+  set(declaration_${CMAKE_MATCH_1} "${CMAKE_MATCH_2} ${CMAKE_MATCH_1}(${CMAKE_MATCH_3})")
 endforeach()
 
 # GCC names a refused definition in these two messages.

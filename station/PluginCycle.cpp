@@ -23,6 +23,13 @@
 namespace station {
 namespace {
 
+// The entry point of a descriptor from PluginInterface.h, with its own type; null when
+// the module lacks it.
+template <typename Entry>
+typename Entry::Function* Find(HMODULE module) {
+  return EntryPointAs<typename Entry::Function>(GetProcAddress(module, Entry::Name));
+}
+
 // The entry point being called, for exit() caught by the handler below.
 const char* g_openCall = nullptr;
 
@@ -46,7 +53,7 @@ std::string AddressWhere(const void* address) {
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
   const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
   ReportCrash(record.ExceptionCode, AddressWhere(record.ExceptionAddress));
-  ExitProcess(record.ExceptionCode);
+  ExitProcess(kExitCycleCrashed);
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -54,7 +61,7 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
 // run-time that every module here shares.
 void OnAbort(int) {
   ReportAbort();
-  ExitProcess(3);  // what abort() itself ends with
+  ExitProcess(kExitCycleCrashed);
 }
 
 void OnExit() {
@@ -93,10 +100,12 @@ class CycleCalls {
   const std::string& Label() const { return label_; }
   Findings& Found() { return findings_; }
 
-  template <typename Function, typename... Args>
-  auto Call(const char* name, Function* entry, Args&&... args) {
+  // Calls the entry point of a descriptor from PluginInterface.h (found with Find).
+  template <typename Entry, typename... Args>
+  auto Call(typename Entry::Function* entry, Args&&... args) {
+    const char* name = Entry::Name;
     Enter(name);
-    if constexpr (std::is_void_v<std::invoke_result_t<Function*, Args...>>) {
+    if constexpr (std::is_void_v<std::invoke_result_t<typename Entry::Function*, Args...>>) {
       StackChecked(entry)(std::forward<Args>(args)...);
       Returned(name);
     } else {
@@ -209,25 +218,25 @@ bool SameFileName(const TString& named, const std::string& path) {
 // The device part: started with options, asked for its version text, told to exit. Returns
 // whether it started, so that its exit was called.
 void RunDevice(CycleCalls& calls, HMODULE module, const TString& options) {
-  auto initialize = EntryPointAs<LibraryInitilizeFunction>(GetProcAddress(module, "LibraryInitilize"));
+  auto initialize = Find<EntryPoints::LibraryInitilize>(module);
   if (initialize == nullptr) return;
   ErrorCluster device;
   TString text;
-  calls.Call("LibraryInitilize", initialize, &device, &text, TString(options), 0ul);
-  calls.Outcome("LibraryInitilize", device, "started it, no error");
+  calls.Call<EntryPoints::LibraryInitilize>(initialize, &device, &text, TString(options), 0ul);
+  calls.Outcome(EntryPoints::LibraryInitilize::Name, device, "started it, no error");
   if (!text.IsEmpty()) calls.Found().Note(calls.Label() + ": LibraryInitilize wrote " + Shown(text));
   if (device.Status()) {
     // As qel_dev does: a library whose start failed is released without its exit.
     calls.Found().Note(calls.Label() + ": LibraryExit not called, as the start failed");
     return;
   }
-  if (auto version = EntryPointAs<DeviceSpecificVersionInfoFunction>(GetProcAddress(module, "DeviceSpecificVersionInfo"))) {
+  if (auto version = Find<EntryPoints::DeviceSpecificVersionInfo>(module)) {
     TString versionText;
-    calls.Call("DeviceSpecificVersionInfo", version, &versionText);
-    calls.VersionText("DeviceSpecificVersionInfo", versionText);
+    calls.Call<EntryPoints::DeviceSpecificVersionInfo>(version, &versionText);
+    calls.VersionText(EntryPoints::DeviceSpecificVersionInfo::Name, versionText);
   }
-  if (auto exit = EntryPointAs<LibraryExitFunction>(GetProcAddress(module, "LibraryExit"))) {
-    calls.Call("LibraryExit", exit);
+  if (auto exit = Find<EntryPoints::LibraryExit>(module)) {
+    calls.Call<EntryPoints::LibraryExit>(exit);
     calls.Found().Ok(calls.Label() + ": LibraryExit returned");
   }
 }
@@ -236,21 +245,21 @@ void RunDevice(CycleCalls& calls, HMODULE module, const TString& options) {
 void RunCycle(CycleCalls& calls, const std::string& plugin, const std::string& devicePath, const TString& options) {
   HMODULE module = calls.Load(plugin);
   if (module == nullptr) return;
-  auto verify = EntryPointAs<VerifyControllerConnectedFunction>(GetProcAddress(module, "VerifyControllerConnected"));
+  auto verify = Find<EntryPoints::VerifyControllerConnected>(module);
   bool controllerStarted = false;
   if (verify == nullptr) {
     RunDevice(calls, module, options);
   } else {
     ErrorCluster controller;
-    calls.Call("VerifyControllerConnected", verify, &controller, TString(options), 0ul);
-    calls.Outcome("VerifyControllerConnected", controller, "started it, no error");
+    calls.Call<EntryPoints::VerifyControllerConnected>(verify, &controller, TString(options), 0ul);
+    calls.Outcome(EntryPoints::VerifyControllerConnected::Name, controller, "started it, no error");
     controllerStarted = !controller.Status();
   }
   if (controllerStarted) {
-    if (auto object = EntryPointAs<ControllerObjectPointerFunction>(GetProcAddress(module, "ControllerObjectPointer"))) {
+    if (auto object = Find<EntryPoints::ControllerObjectPointer>(module)) {
       ErrorCluster scratch;  // qel_dev asks with a scratch cluster and keeps only the pointer
-      void* tools = calls.Call("ControllerObjectPointer", object, &scratch, TString("DebugTools"));
-      ReportCluster("ControllerObjectPointer", scratch);
+      void* tools = calls.Call<EntryPoints::ControllerObjectPointer>(object, &scratch, TString("DebugTools"));
+      ReportCluster(EntryPoints::ControllerObjectPointer::Name, scratch);
       std::string cluster = scratch.Code() != 0 ? std::string(" and code ") + std::to_string(scratch.Code()) + " (" +
                                                       scratch.Source().CStr() + "), which qel_dev discards"
                                                 : std::string();
@@ -258,18 +267,18 @@ void RunCycle(CycleCalls& calls, const std::string& plugin, const std::string& d
                          (tools != nullptr ? "an object" : "null") + cluster);
     }
     TString deviceEntry;
-    if (auto identify = EntryPointAs<ID_DeviceFunction>(GetProcAddress(module, "ID_Device"))) {
+    if (auto identify = Find<EntryPoints::ID_Device>(module)) {
       ErrorCluster error;
-      calls.Call("ID_Device", identify, &error, &deviceEntry);
-      calls.Outcome("ID_Device", error, "named " + Shown(deviceEntry));
+      calls.Call<EntryPoints::ID_Device>(identify, &error, &deviceEntry);
+      calls.Outcome(EntryPoints::ID_Device::Name, error, "named " + Shown(deviceEntry));
       if (!error.Status() && deviceEntry.IsEmpty()) {
         calls.Found().Fail(calls.Label() + ": ID_Device named no device library: the station has nothing to load after it");
       }
     }
-    if (auto version = EntryPointAs<ControllerVersionInfoFunction>(GetProcAddress(module, "ControllerVersionInfo"))) {
+    if (auto version = Find<EntryPoints::ControllerVersionInfo>(module)) {
       TString text;
-      calls.Call("ControllerVersionInfo", version, &text);
-      calls.VersionText("ControllerVersionInfo", text);
+      calls.Call<EntryPoints::ControllerVersionInfo>(version, &text);
+      calls.VersionText(EntryPoints::ControllerVersionInfo::Name, text);
     }
     if (!devicePath.empty()) {
       TString deviceFile, deviceOptions;
@@ -281,12 +290,12 @@ void RunCycle(CycleCalls& calls, const std::string& plugin, const std::string& d
         RunDevice(calls, device, deviceOptions);
         calls.Release(device, devicePath);
       }
-    } else if (GetProcAddress(module, "LibraryInitilize") != nullptr) {
+    } else if (Find<EntryPoints::LibraryInitilize>(module) != nullptr) {
       // A library of both kinds starts as a controller, then as a device.
       RunDevice(calls, module, options);
     }
-    if (auto exit = EntryPointAs<ControllerExitFunction>(GetProcAddress(module, "ControllerExit"))) {
-      calls.Call("ControllerExit", exit);
+    if (auto exit = Find<EntryPoints::ControllerExit>(module)) {
+      calls.Call<EntryPoints::ControllerExit>(exit);
       calls.Found().Ok(calls.Label() + ": ControllerExit returned");
     }
   } else if (verify != nullptr) {
