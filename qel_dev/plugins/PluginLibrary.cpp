@@ -14,7 +14,8 @@ const PluginRole DeviceRole = {"Device DLL Not Loaded",
 
 bool PluginLibrary::Load(const TString& path) {
   Release();
-  Module = LoadLibraryA(path.CStr());
+  // The altered search starts from the folder of the full path given.
+  Module = LoadLibraryExA(path.CStr(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   return Module != nullptr;
 }
 
@@ -31,7 +32,21 @@ void PluginLibrary::Unload() {
 
 void PluginLibrary::CallExit() const {
   ErrorCluster scratch;  // a library without the entry point is no fault
-  if (auto* exit = Find<void()>(&scratch, Role.exitEntryPoint)) exit();
+  if (auto* exit = Find<void()>(&scratch, Role.exitEntryPoint)) {
+    Running running(*this, Role.exitEntryPoint);
+    exit();
+  }
+}
+
+PluginLibrary::Running::Running(const PluginLibrary& library, const char* entryPoint)
+    : Library(library), OuterEntryPoint(library.Innermost) {
+  ++Library.RunningDepth;
+  Library.Innermost = entryPoint;
+}
+
+PluginLibrary::Running::~Running() {
+  --Library.RunningDepth;
+  Library.Innermost = OuterEntryPoint;
 }
 
 LibraryFunction PluginLibrary::Find(ErrorCluster* error, const char* name) const {

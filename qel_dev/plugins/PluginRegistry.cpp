@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ErrorCodes.h"
 #include "FileUtilities.h"
 #include "PluginLibraries.h"
 
@@ -24,6 +25,15 @@ void UnloadControllerLibrary() {
 void DiscardControllerLibrary() {
   Plugins().ControllerDLL_Handle.Release();
   Plugins().DebugTools_Object = nullptr;
+}
+
+bool RefuseWhileRunning(ErrorCluster* error, const PluginLibrary& library) {
+  const char* entryPoint = library.RunningEntryPoint();
+  if (entryPoint == nullptr) return false;
+  error->SetError(ErrorCodes::CannotLoad,
+                  "Library '%s' cannot be unloaded or updated while its entry point '%s' is running",
+                  library.FileName(false).CStr(), entryPoint);
+  return true;
 }
 
 TString ParseLibraryName(TString entry, TString* options) {

@@ -19,6 +19,7 @@ TString LibraryReport(const PluginLibrary& library, const char* versionEntryPoin
   ErrorCluster scratch;  // a library without the entry point adds no text
   if (auto* describe = library.Find<ControllerVersionInfoFunction>(&scratch, versionEntryPoint)) {
     TString own;
+    PluginLibrary::Running running(library, versionEntryPoint);
     describe(&own);
     report += own;
   }
