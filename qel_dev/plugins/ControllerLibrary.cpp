@@ -95,14 +95,14 @@ void OpenControllerLibrary(ErrorCluster* error, const TString& fileName, const c
     error->SetError(ErrorCodes::CannotLoad, "Error Loading Controller Library '%s'", fileName.CStr());
     return;
   }
-  if (auto* verify = controller.Find<VerifyControllerConnectedFunction>(error, "VerifyControllerConnected")) {
-    PluginLibrary::Running running(controller, "VerifyControllerConnected");
+  if (auto* verify = controller.Find<EntryPoints::VerifyControllerConnected>(error)) {
+    PluginLibrary::Running running(controller, EntryPoints::VerifyControllerConnected::Name);
     verify(error, TString(options), 0);
   }
   if (!error->Status()) {
     ErrorCluster scratch;  // a controller without such an object may say so; nobody listens
-    if (auto* object = controller.Find<ControllerObjectPointerFunction>(&scratch, "ControllerObjectPointer")) {
-      PluginLibrary::Running running(controller, "ControllerObjectPointer");
+    if (auto* object = controller.Find<EntryPoints::ControllerObjectPointer>(&scratch)) {
+      PluginLibrary::Running running(controller, EntryPoints::ControllerObjectPointer::Name);
       plugins.DebugTools_Object = object(&scratch, TString("DebugTools"));
     }
   }
@@ -156,10 +156,10 @@ TString LoadControllerLibrary(ErrorCluster* error, TString name) {
 TString ID_Device(ErrorCluster* error) {
   TString answer;
   if (error->Status()) return answer;
-  auto* identify = EntryPointAs<ID_DeviceFunction>(GetControllerFunctionAddress(error, "ID_Device"));
+  auto* identify = Plugins().ControllerDLL_Handle.Find<EntryPoints::ID_Device>(error);
   if (identify == nullptr) return answer;
   {
-    PluginLibrary::Running running(Plugins().ControllerDLL_Handle, "ID_Device");
+    PluginLibrary::Running running(Plugins().ControllerDLL_Handle, EntryPoints::ID_Device::Name);
     identify(error, &answer);
   }
   if (error->Status()) {

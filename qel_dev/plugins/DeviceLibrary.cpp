@@ -25,8 +25,8 @@ TString LoadDeviceLibrary(ErrorCluster* error, const TString& name) {
     error->SetError(ErrorCodes::CannotLoad, "Error Loading Device Library '%s'", file.CStr());
     return text;
   }
-  if (auto* initialize = device.Find<LibraryInitilizeFunction>(error, "LibraryInitilize")) {
-    PluginLibrary::Running running(device, "LibraryInitilize");
+  if (auto* initialize = device.Find<EntryPoints::LibraryInitilize>(error)) {
+    PluginLibrary::Running running(device, EntryPoints::LibraryInitilize::Name);
     initialize(error, &text, options, 0);
   }
   if (error->Status()) device.Release();  // no LibraryExit for a library that did not start

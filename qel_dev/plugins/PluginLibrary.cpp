@@ -7,10 +7,25 @@
 #include "FileUtilities.h"
 #include "config/ModuleFileName.h"
 
+namespace {
+
+template <typename Exit>
+void CallExitOf(const PluginLibrary& library) {
+  ErrorCluster scratch;  // a library without the entry point is no fault
+  if (auto* exit = library.Find<Exit>(&scratch)) {
+    PluginLibrary::Running running(library, Exit::Name);
+    exit();
+  }
+}
+
+}  // namespace
+
 const PluginRole ControllerRole = {"Controller DLL Not Loaded",
-                                   "Controller Function '%s' Not Found in DLL", "ControllerExit"};
+                                   "Controller Function '%s' Not Found in DLL",
+                                   CallExitOf<EntryPoints::ControllerExit>};
 const PluginRole DeviceRole = {"Device DLL Not Loaded",
-                               "Device Function '%s' Not Found in Device DLL", "LibraryExit"};
+                               "Device Function '%s' Not Found in Device DLL",
+                               CallExitOf<EntryPoints::LibraryExit>};
 
 bool PluginLibrary::Load(const TString& path) {
   Release();
@@ -30,13 +45,7 @@ void PluginLibrary::Unload() {
   Release();
 }
 
-void PluginLibrary::CallExit() const {
-  ErrorCluster scratch;  // a library without the entry point is no fault
-  if (auto* exit = Find<void()>(&scratch, Role.exitEntryPoint)) {
-    Running running(*this, Role.exitEntryPoint);
-    exit();
-  }
-}
+void PluginLibrary::CallExit() const { Role.callExit(*this); }
 
 PluginLibrary::Running::Running(const PluginLibrary& library, const char* entryPoint)
     : Library(library), OuterEntryPoint(library.Innermost) {

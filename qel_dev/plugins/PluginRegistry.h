@@ -29,6 +29,5 @@ void DiscardControllerLibrary();
 // from inside a call. Such an operation must then change nothing.
 bool RefuseWhileRunning(ErrorCluster* error, const PluginLibrary& library);
 
-// Splits "file|options": the file name without folder and the options after the first
-// '|', both trimmed; options (when not null) is empty without a '|'.
+// Splits "file|options" (qel::SplitLibraryEntry); options may be null.
 TString ParseLibraryName(TString entry, TString* options);
