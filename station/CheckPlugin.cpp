@@ -191,18 +191,22 @@ std::string EndCause(const CycleReport& report, const ChildOutcome& child) {
     case ChildEnd::kCrash:
       return ExceptionName(report.exceptionCode) + " in " + report.openCall + " (at " + report.crashWhere + ")";
     case ChildEnd::kAbort: {
-      std::string exception = UncaughtException(report.lastOutput);
+      std::string exception = UncaughtException(report.output);
       if (!exception.empty()) {
         return "uncaught C++ exception (abort) in " + report.openCall + ": " + exception +
                "; no exception may leave an entry point: catch it inside the plug-in";
       }
-      if (Mentions(report.lastOutput, "terminate called")) return "std::terminate (abort) in " + report.openCall;
+      if (Mentions(report.output, "terminate called")) return "std::terminate (abort) in " + report.openCall;
       return "called abort in " + report.openCall;
     }
     case ChildEnd::kExit:
       return "called exit in " + report.openCall + " (exit code " + code + "), which ends the station's process";
     case ChildEnd::kUnknown:
       break;
+  }
+  if (child.exitCode == kExitOutOfMemory && Mentions(report.output, "qel_dev: out of memory")) {
+    return "out of memory in " + report.openCall + ": qel_dev could not get a block the plug-in asked for and " +
+           "ended the process (exit code " + code + ")";
   }
   if (child.exitCode >= 0xC0000000) {
     return ExceptionName(child.exitCode) + " in " + report.openCall + ", which ended the process";
@@ -238,7 +242,10 @@ void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Opti
     return;
   }
   findings.Fail("cycle: " + EndCause(report, child) + Where(report));
-  for (const std::string& line : report.lastOutput) findings.Note("cycle: the plug-in printed: " + line);
+  // Its last words, which often say why.
+  const size_t shown = 20;
+  size_t first = report.output.size() > shown ? report.output.size() - shown : 0;
+  for (size_t i = first; i < report.output.size(); ++i) findings.Note("cycle: the plug-in printed: " + report.output[i]);
 }
 
 // The cycle in a child process on a station of its own: this program, qel_dev.dll, the
@@ -253,8 +260,9 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");
     return;
   }
+  const std::string reportName = "cycle-report.txt";
   std::vector<std::string> arguments = {"plugin-cycle", FileNameOf(options.operands[0]), "--options",
-                                        options.pluginOptions};
+                                        options.pluginOptions, "--report", reportName};
   if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", FileNameOf(options.device)});
   ChildOutcome child = RunWithTimeout(program, arguments, scratch.Path(),
                                       static_cast<unsigned long>(options.timeoutSeconds) * 1000);
@@ -262,7 +270,10 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
     findings.Fail("cycle: " + child.problem);
     return;
   }
-  JudgeCycle(child, ReadCycleReport(child.output), options, findings);
+  std::vector<unsigned char> reportBytes;
+  ReadWholeFile(scratch.Path() + reportName, &reportBytes);
+  JudgeCycle(child, ReadCycleReport(std::string(reportBytes.begin(), reportBytes.end()), child.output), options,
+             findings);
 }
 
 // The checks that need only the file. Returns what the cycle needs beside the file

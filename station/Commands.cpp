@@ -72,12 +72,13 @@ const Command kCommands[] = {
      "are checked, then run as a pair, DEV started with the options from ID_Device's\n"
      "entry. One line per finding, then the verdict.\n",
      "--options --timeout --device", 1, 1, RunCheckPlugin, false},
-    {"plugin-cycle", "plugin-cycle FILE [--device DEV] [--options TEXT]",
+    {"plugin-cycle", "plugin-cycle FILE --report FILE [--device DEV] [--options TEXT]",
      "the cycle of check-plugin, in the current folder",
-     "Loads FILE (and DEV), calls every entry point as check-plugin describes, announcing\n"
-     "each call before it is made, and releases them, printing the LabVIEW handles live\n"
-     "before and after. check-plugin runs this in a child process with a time-out.\n",
-     "--options --device", 1, 1, RunPluginCycle, true},
+     "Loads FILE (and DEV), calls every entry point as check-plugin describes, and\n"
+     "releases them; writes its findings, each call announced before it is made, and the\n"
+     "LabVIEW handles live before and after to the --report file. check-plugin runs this\n"
+     "in a child process with a time-out.\n",
+     "--options --device --report", 1, 1, RunPluginCycle, true},
 };
 
 const char kExitCodes[] =
@@ -127,6 +128,7 @@ const Flag kFlags[] = {
     {"--order", nullptr, &Options::order, nullptr},
     {"--options", nullptr, &Options::pluginOptions, nullptr},
     {"--device", nullptr, &Options::device, nullptr},
+    {"--report", nullptr, &Options::cycleReport, nullptr},
     {"--timeout", nullptr, nullptr, &Options::timeoutSeconds},
     {"--hold", nullptr, nullptr, &Options::holdSeconds},
 };

@@ -42,6 +42,9 @@ struct Options {
   // checked with it as a pair.
   std::string device;
 
+  // plugin-cycle --report FILE: where the child writes its findings and events.
+  std::string cycleReport;
+
   // check-plugin --timeout SECONDS: how long the load-and-start cycle may take; lock
   // --timeout: how long to wait for the lock (60 when not given, as qel_dev waits).
   int timeoutSeconds = 30;

@@ -313,10 +313,15 @@ std::string FullPath(const std::string& path) {
 }  // namespace
 
 ExitStatus RunPluginCycle(const Options& options, Console& console) {
+  if (!OpenCycleReport(options.cycleReport)) {
+    console.Problem("cannot write the cycle's report '%s'", options.cycleReport.c_str());
+    return kExitError;
+  }
   SetUnhandledExceptionFilter(OnCrash);
   std::signal(SIGABRT, OnAbort);
   std::atexit(OnExit);
-  Findings findings(console);
+  Console report(CycleReportStream(), console.Err(), false);
+  Findings findings(report);
   const std::string plugin = FullPath(options.operands[0]);
   const std::string device = options.device.empty() ? "" : FullPath(options.device);
   const TString pluginOptions(options.pluginOptions.c_str());

@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         PluginCase{"check-crash", OddPlugin("odd_crash"), "odd_crash.dll", {}, 1,
                    {"  FAIL  cycle: access violation in VerifyControllerConnected (at odd_crash.dll+0x",
                     "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-output-that-looks-like-findings", OddPlugin("odd_lookalike"), "odd_lookalike.dll", {}, 1,
+                   {"  FAIL  cycle: access violation in VerifyControllerConnected (at odd_lookalike.dll+0x",
+                    "  note  cycle: the plug-in printed:   FAIL  not a finding", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-crash-in-id-device", OddPlugin("odd_crash_id"), "odd_crash_id.dll", {}, 1,
                    {"  ok    cycle: VerifyControllerConnected started it, no error",
                     "  FAIL  cycle: access violation in ID_Device (at odd_crash_id.dll+0x", "verdict: FAIL, 1 problem"}},
@@ -154,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         PluginCase{"check-exit-process", OddPlugin("odd_exit_process"), "odd_exit_process.dll", {}, 1,
                    {"  FAIL  cycle: called ExitProcess in VerifyControllerConnected (exit code 3), which ends the "
                     "station's process"}},
+        PluginCase{"check-out-of-memory", OddPlugin("odd_out_of_memory"), "odd_out_of_memory.dll", {}, 1,
+                   {"  FAIL  cycle: out of memory in VerifyControllerConnected: qel_dev could not get a block the "
+                    "plug-in asked for and ended the process (exit code 3)",
+                    "  note  cycle: the plug-in printed: qel_dev: out of memory: "}},
         PluginCase{"check-callee-cleanup", OddPlugin("odd_kill_at"), "odd_kill_at.dll", {}, 1,
                    {"  ok    VerifyControllerConnected: exported (required)",
                     "  FAIL  cycle: VerifyControllerConnected removed 12 bytes of its own arguments from the stack: "

@@ -40,6 +40,7 @@ odd_plugin(odd_kill_at ODD_STDCALL LINK_OPTIONS -Wl,--kill-at)
 odd_plugin(odd_message_box ODD_MESSAGE_BOX LIBRARIES user32)
 odd_plugin(odd_hang_exit ODD_HANG ODD_FAULT_IN="ControllerExit")
 odd_plugin(odd_crash ODD_CRASH)
+odd_plugin(odd_lookalike ODD_LOOKALIKE)
 odd_plugin(odd_crash_id ODD_CRASH ODD_FAULT_IN="ID_Device")
 odd_plugin(odd_crash_version ODD_CRASH ODD_FAULT_IN="ControllerVersionInfo")
 odd_plugin(odd_throw ODD_THROW)
@@ -50,6 +51,7 @@ odd_plugin(odd_abort_device ODD_DEVICE ODD_ABORT ODD_FAULT_IN="LibraryInitilize"
 odd_plugin(odd_exit ODD_EXIT)
 odd_plugin(odd_exit_process ODD_EXIT_PROCESS)
 odd_plugin(odd_leak ODD_LEAK)
+odd_plugin(odd_out_of_memory ODD_OUT_OF_MEMORY)
 # Beside its run-time DLL, where the station fixtures' import check does not look.
 odd_plugin(odd_runtime ODD_RUNTIME FOLDER runtime LIBRARIES fake_runtime)
 # Beside the vendor DLL it imports, as a plug-in lies in a station's local folder.
