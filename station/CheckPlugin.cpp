@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ChildRun.h"
+#include "CycleFootprints.h"
 #include "CycleReport.h"
 #include "CommandFunctions.h"
 #include "Findings.h"
@@ -225,6 +226,7 @@ std::string Where(const CycleReport& report) {
 // names the call it ended or hung in.
 void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Options& options, Findings& findings) {
   for (const std::string& line : report.findings) findings.Relay(line);
+  JudgeFootprints(report.footprints, findings);
   if (report.finished && !child.timedOut) return;
   if (child.timedOut) {
     const std::string seconds = std::to_string(options.timeoutSeconds) + " s";
@@ -232,6 +234,12 @@ void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Opti
                       ? "cycle: hung after " + seconds + ", between entry points"
                       : "cycle: hung in " + report.openCall + " after " + seconds + Where(report) +
                             ": it waits for something that does not come, or in a message box");
+    return;
+  }
+  if (report.openCall.empty() && report.end == ChildEnd::kCrash) {
+    findings.Fail("cycle: " + ExceptionName(report.exceptionCode) + " outside any entry point (at " +
+                  report.crashWhere + ")" + Where(report) +
+                  ": code of the plug-in ran after it returned, from a thread or callback it left behind");
     return;
   }
   if (report.openCall.empty()) {
@@ -264,8 +272,10 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
   std::vector<std::string> arguments = {"plugin-cycle", FileNameOf(options.operands[0]), "--options",
                                         options.pluginOptions, "--report", reportName};
   if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", FileNameOf(options.device)});
+  // The time-out is for one call: the child's report grows at every call.
   ChildOutcome child = RunWithTimeout(program, arguments, scratch.Path(),
-                                      static_cast<unsigned long>(options.timeoutSeconds) * 1000);
+                                      static_cast<unsigned long>(options.timeoutSeconds) * 1000,
+                                      scratch.Path() + reportName);
   if (!child.started) {
     findings.Fail("cycle: " + child.problem);
     return;

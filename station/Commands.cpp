@@ -67,7 +67,9 @@ const Command kCommands[] = {
      "child process on a scratch station: load, every entry point as qel_dev calls it\n"
      "(the start with --options), each call's cluster and texts, the stack pointer before\n"
      "and after each call, exit, release. A child that ends or hangs in the plug-in fails\n"
-     "with the entry point named; it may take at most --timeout seconds (default 30).\n"
+     "with the entry point named; each call may take at most --timeout seconds (default\n"
+     "30). The cycle runs 50 times, and what the process holds after the last cycles\n"
+     "(thread-local slots, private bytes, handles, threads) is compared with the first.\n"
      "With --device DEV, FILE is a controller and DEV the device library it names: both\n"
      "are checked, then run as a pair, DEV started with the options from ID_Device's\n"
      "entry. One line per finding, then the verdict.\n",

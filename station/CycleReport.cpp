@@ -78,8 +78,8 @@ void ReadEvent(const std::string& line, CycleReport& report) {
     report.end = ChildEnd::kExit;
   } else if (event == "footprint") {
     CycleFootprint footprint;
-    words >> footprint.cycle >> footprint.tlsSlot >> footprint.privateBytes >> footprint.handles >>
-        footprint.threads;
+    words >> footprint.cycle >> footprint.figures.tlsProbe >> footprint.figures.privateBytes >>
+        footprint.figures.handles >> footprint.figures.threads;
     report.footprints.push_back(footprint);
   } else if (event == "finished") {
     report.finished = true;
@@ -112,9 +112,9 @@ void ReportCrash(unsigned long exceptionCode, const std::string& where) {
 void ReportAbort() { Event("abort"); }
 void ReportExit() { Event("exit"); }
 
-void ReportFootprint(int cycle, unsigned long tlsSlot, unsigned long privateBytes, unsigned long handles,
-                     unsigned long threads) {
-  Event("footprint %d %lu %lu %lu %lu", cycle, tlsSlot, privateBytes, handles, threads);
+void ReportFootprint(int cycle, const qel::ProcessFootprint& footprint) {
+  Event("footprint %d %lu %lld %lu %lu", cycle, footprint.tlsProbe, footprint.privateBytes, footprint.handles,
+        footprint.threads);
 }
 
 void ReportFinished() { Event("finished"); }

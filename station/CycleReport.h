@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ProcessFootprint.h"
+
 class ErrorCluster;
 
 namespace station {
@@ -27,8 +29,7 @@ void ReportCluster(const char* call, const ErrorCluster& error);
 void ReportCrash(unsigned long exceptionCode, const std::string& where);
 void ReportAbort();
 void ReportExit();
-void ReportFootprint(int cycle, unsigned long tlsSlot, unsigned long privateBytes, unsigned long handles,
-                     unsigned long threads);
+void ReportFootprint(int cycle, const qel::ProcessFootprint& footprint);
 void ReportFinished();
 
 // What ended the child before it finished, as far as the child saw it.
@@ -41,12 +42,10 @@ struct CallCluster {
   std::string message;
 };
 
+// What the process held after a cycle.
 struct CycleFootprint {
   int cycle = 0;
-  unsigned long tlsSlot = 0;       // the index a probe TlsAlloc gets after the cycle
-  unsigned long privateBytes = 0;  // the process's private memory after the cycle
-  unsigned long handles = 0;       // open kernel handles after the cycle
-  unsigned long threads = 0;       // live threads after the cycle
+  qel::ProcessFootprint figures;
 };
 
 // The parent's side: the child's output read back.

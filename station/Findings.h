@@ -14,8 +14,14 @@ class Findings {
  public:
   explicit Findings(Console& console) : console_(console) {}
 
-  void Ok(const std::string& text) { Say("ok  ", text); }
-  void Note(const std::string& text) { Say("note", text); }
+  void Ok(const std::string& text) {
+    if (!quiet_) Say("ok  ", text);
+  }
+  void Note(const std::string& text) {
+    if (!quiet_) Say("note", text);
+  }
+  // Quiet: only warnings and failures are printed (a cycle that repeats the first).
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
   void Warn(const std::string& text);
   void Fail(const std::string& text);
 
@@ -32,6 +38,7 @@ class Findings {
   Console& console_;
   int failures_ = 0;
   int warnings_ = 0;
+  bool quiet_ = false;
 };
 
 // A message of the libraries on one line: line breaks become spaces, ends trimmed.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "CommandFunctions.h"
+#include "CycleFootprints.h"
 #include "CycleReport.h"
 #include "Findings.h"
 #include "LVHost.h"
@@ -327,16 +328,26 @@ ExitStatus RunPluginCycle(const Options& options, Console& console) {
   const TString pluginOptions(options.pluginOptions.c_str());
 
   const size_t handlesBefore = lvhost::LiveHandles();
-  ReportCycle(1);
-  CycleCalls calls(findings, 1, 1);
-  RunCycle(calls, plugin, device, pluginOptions);
-  const size_t handlesAfter = lvhost::LiveHandles();
-  std::string counts = std::to_string(handlesBefore) + " before, " + std::to_string(handlesAfter) + " after";
-  if (handlesAfter == handlesBefore) {
-    findings.Ok("cycle: live LabVIEW handles " + counts);
-  } else {
-    findings.Fail("cycle: live LabVIEW handles " + counts + ": the plug-in leaves handles behind");
+  for (int cycle = 1; cycle <= kCheckCycles; ++cycle) {
+    // The first cycle shows every call; the others only what goes wrong in them.
+    findings.SetQuiet(cycle > 1);
+    const int failuresBefore = findings.Failures();
+    ReportCycle(cycle);
+    CycleCalls calls(findings, cycle, kCheckCycles);
+    RunCycle(calls, plugin, device, pluginOptions);
+    ReportFootprint(cycle, qel::MeasureProcessFootprint());
+    if (cycle == 1) {
+      const size_t handlesAfter = lvhost::LiveHandles();
+      std::string counts = std::to_string(handlesBefore) + " before, " + std::to_string(handlesAfter) + " after";
+      if (handlesAfter == handlesBefore) {
+        findings.Ok("cycle: live LabVIEW handles " + counts);
+      } else {
+        findings.Fail("cycle: live LabVIEW handles " + counts + ": the plug-in leaves handles behind");
+      }
+    }
+    if (findings.Failures() > failuresBefore) break;  // the next cycles would say it again
   }
+  findings.SetQuiet(false);
   ReportFinished();
   findings.Ok("cycle: finished");
   return findings.Verdict();

@@ -204,6 +204,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  FAIL  imports vendor.dll, which is neither beside it nor a Windows DLL: a station cannot "
                     "load it (error 14); put vendor.dll beside the plug-in, or link it statically",
                     "  FAIL  cycle: Windows cannot load odd_vendor.dll (error 126: Module not found.)"}},
+        PluginCase{"check-cycles-clean", BinDirectory() + "mockctl.dll", "mockctl.dll", {"--device", "mockdev.dll"}, 0,
+                   {"  ok    cycles: 50 load-release cycles; after the first 5, the process grew by slots +0, private "
+                    "bytes +0, handles +0, threads +0 over 45 cycles",
+                    "verdict: PASS"},
+                   {{BinDirectory() + "mockdev.dll", "mockdev.dll"}}},
+        PluginCase{"check-keeps-a-slot-per-load", OddPlugin("odd_keep_slot"), "odd_keep_slot.dll", {}, 1,
+                   {"  FAIL  cycles: it keeps a thread-local-storage slot at each load (45 slots over 45 cycles): a "
+                    "process has 1,088 slots, so a station process that loads it for every unit ends after about "
+                    "1,000 loads, without an error",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-keeps-a-handle-per-load", OddPlugin("odd_keep_handle"), "odd_keep_handle.dll", {}, 1,
+                   {"  FAIL  cycles: it keeps handles (45 over 45 cycles, 1.0 per load): close every handle it opens "
+                    "before it is released",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-leaves-a-thread-per-load", OddPlugin("odd_keep_thread"), "odd_keep_thread.dll", {}, 1,
+                   {"  FAIL  cycles: it leaves threads running (45 more over 45 cycles): a thread it starts must end "
+                    "before ControllerExit or LibraryExit returns"}},
         PluginCase{"check-leak", OddPlugin("odd_leak"), "odd_leak.dll", {}, 1,
                    {"  FAIL  cycle: live LabVIEW handles 0 before, 1 after: the plug-in leaves handles behind"}}),
     [](const ::testing::TestParamInfo<PluginCase>& info) { return CaseName(info.param.name); });

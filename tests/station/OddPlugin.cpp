@@ -14,6 +14,10 @@
 //   ODD_EXIT_PROCESS  calls ExitProcess(3)
 //   ODD_OUT_OF_MEMORY asks qel_dev for an array that no 32-bit process can hold
 //   ODD_LEAK          leaves a LabVIEW handle allocated
+//   ODD_KEEP_SLOT     takes a thread-local-storage slot and never frees it
+//   ODD_KEEP_HANDLE   opens an event and never closes it
+//   ODD_KEEP_THREAD   starts a thread that outlives the library
+//   ODD_KEEP_MEMORY   allocates 256 KiB and never frees it
 //   ODD_RUNTIME       imports a compiler run-time DLL
 //   ODD_VENDOR        imports a vendor DLL
 #include <windows.h>
@@ -75,6 +79,19 @@ void Fault(ErrorCluster* error, const char* entry) {
 #elif defined(ODD_LEAK)
   LStr** leaked = nullptr;
   TString("never disposed of").SetLV_String(error, &leaked);
+#elif defined(ODD_KEEP_SLOT)
+  TlsAlloc();
+#elif defined(ODD_KEEP_HANDLE)
+  CreateEventA(nullptr, TRUE, FALSE, nullptr);
+#elif defined(ODD_KEEP_THREAD)
+  // Sleep itself is the thread's routine: the thread never runs code of this library,
+  // which is gone while the thread lives on.
+  CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(static_cast<void(WINAPI*)(DWORD)>(&Sleep))),
+               reinterpret_cast<void*>(INFINITE), 0, nullptr);
+#elif defined(ODD_KEEP_MEMORY)
+  static void* volatile kept;
+  kept = std::malloc(256 * 1024);
+  (void)kept;
 #elif defined(ODD_RUNTIME)
   if (RuntimeHelper() != 1) error->SetError(5003, "Odd Runtime Missing");
 #elif defined(ODD_VENDOR)

@@ -51,6 +51,10 @@ odd_plugin(odd_abort_device ODD_DEVICE ODD_ABORT ODD_FAULT_IN="LibraryInitilize"
 odd_plugin(odd_exit ODD_EXIT)
 odd_plugin(odd_exit_process ODD_EXIT_PROCESS)
 odd_plugin(odd_leak ODD_LEAK)
+odd_plugin(odd_keep_slot ODD_KEEP_SLOT)
+odd_plugin(odd_keep_handle ODD_KEEP_HANDLE)
+odd_plugin(odd_keep_thread ODD_KEEP_THREAD)
+odd_plugin(odd_keep_memory ODD_KEEP_MEMORY)
 odd_plugin(odd_out_of_memory ODD_OUT_OF_MEMORY)
 # Beside its run-time DLL, where the station fixtures' import check does not look.
 odd_plugin(odd_runtime ODD_RUNTIME FOLDER runtime LIBRARIES fake_runtime)
