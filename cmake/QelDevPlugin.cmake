@@ -96,7 +96,10 @@ function(qel_dev_add_plugin name)
   target_link_libraries(${name} PRIVATE qel_dev::qel_dev qel_dev::sse_math)
   # Without -static the posix-thread runtime would import libwinpthread-1.dll.
   target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++ -static)
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations>)
+  # A printf-style call whose arguments do not fit the format (a TString passed to %s)
+  # fails the build too; an empty format clears a text and stays allowed.
+  target_compile_options(${name} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations;-Werror=format;-Wno-format-zero-length>")
 
   # One reference to each required entry point: a missing one is an undefined symbol.
   set(references "")

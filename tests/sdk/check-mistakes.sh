@@ -26,6 +26,7 @@ cases="misspelt_name|no previous declaration for 'void ID_Devcie(ErrorCluster*, 
 cxx_signature|no previous declaration for 'void ID_Device(ErrorCluster*, TString)'
 c_signature|conflicting declaration of C function 'void ID_Device(ErrorCluster*, TString)'
 no_id_device|undefined reference to \`ID_Device'
+tstring_for_text|format '%s' expects argument of type 'char*', but argument 4 has type 'TString'
 device_without_start|undefined reference to \`LibraryInitilize'
 start_fails|qelstation check-plugin did not pass"
 status=0
