@@ -12,7 +12,10 @@ namespace {
 template <typename Exit>
 void CallExitOf(const PluginLibrary& library) {
   ErrorCluster scratch;  // a library without the entry point is no fault
-  if (auto* exit = library.Find<Exit>(&scratch)) exit();
+  if (auto* exit = library.Find<Exit>(&scratch)) {
+    PluginLibrary::Running running(library, Exit::Name);
+    exit();
+  }
 }
 
 }  // namespace
@@ -26,7 +29,8 @@ const PluginRole DeviceRole = {"Device DLL Not Loaded",
 
 bool PluginLibrary::Load(const TString& path) {
   Release();
-  Module.reset(LoadLibraryA(path.CStr()));
+  // The altered search starts from the folder of the full path given.
+  Module.reset(LoadLibraryExA(path.CStr(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   return IsLoaded();
 }
 
@@ -38,6 +42,17 @@ void PluginLibrary::Unload() {
 }
 
 void PluginLibrary::CallExit() const { Role.callExit(*this); }
+
+PluginLibrary::Running::Running(const PluginLibrary& library, const char* entryPoint)
+    : Library(library), OuterEntryPoint(library.Innermost) {
+  ++Library.RunningDepth;
+  Library.Innermost = entryPoint;
+}
+
+PluginLibrary::Running::~Running() {
+  --Library.RunningDepth;
+  Library.Innermost = OuterEntryPoint;
+}
 
 LibraryFunction PluginLibrary::Find(ErrorCluster* error, const char* name) const {
   if (error->Status()) return nullptr;

@@ -28,7 +28,8 @@ class PluginLibrary {
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-  // Releases what is loaded (without exit), then loads path; false when that fails.
+  // Releases what is loaded (without exit), then loads path, a full path; false when that
+  // fails. The library's own folder comes first in the search for the DLLs it imports.
   bool Load(const TString& path);
   void Release();
   // Calls the exit entry point if the library has one, then releases it. Reports nothing.
@@ -47,7 +48,25 @@ class PluginLibrary {
   // The module's full path or its file name with extension; empty when nothing is loaded.
   TString FileName(bool fullPath) const;
 
+  // Marks one call into the library for as long as it lives: a library that is running
+  // must not be released underneath its own code.
+  class Running {
+   public:
+    Running(const PluginLibrary& library, const char* entryPoint);
+    ~Running();
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    const PluginLibrary& Library;
+    const char* OuterEntryPoint;
+  };
+  // The entry point of the innermost call now running, null when none is.
+  const char* RunningEntryPoint() const { return RunningDepth > 0 ? Innermost : nullptr; }
+
  private:
   const PluginRole& Role;
   qel::UniqueModule Module;
+  mutable int RunningDepth = 0;
+  mutable const char* Innermost = nullptr;
 };
