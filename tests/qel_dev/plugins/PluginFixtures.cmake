@@ -45,7 +45,7 @@ add_library(fixture_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FixtureVendor.cpp)
 set_target_properties(fixture_vendor PROPERTIES PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY "${PLUGIN_FIXTURE_DIR}/vendor$<0:>")
 plugin_fixture(with_vendor DEFINITIONS FIXTURE_VENDOR_DLL)
-target_link_libraries(with_vendor PRIVATE fixture_vendor)
+target_link_libraries(plugin_fixture_with_vendor PRIVATE fixture_vendor)
 list(APPEND PLUGIN_FIXTURES fixture_vendor)
 
 # Version variants.
