@@ -22,7 +22,4 @@ ChildOutcome RunWithTimeout(const std::string& exe, const std::vector<std::strin
                             const std::string& workingFolder, unsigned long timeoutMs,
                             const std::string& progressFile = "");
 
-// An argument quoted as the C run-time's command-line parser reads it back.
-std::string QuoteArgument(const std::string& argument);
-
 }  // namespace station
