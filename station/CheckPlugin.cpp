@@ -12,6 +12,7 @@
 #include "CycleReport.h"
 #include "CommandFunctions.h"
 #include "Findings.h"
+#include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
 #include "VersionResourceCheck.h"
@@ -80,10 +81,7 @@ void CheckEntryPoints(const PluginInterface& contract, const PeImage& image, Fin
   }
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
+std::string FolderOf(const std::string& path) { return path.substr(0, qel::DirectoryEnd(path.c_str())); }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -110,11 +108,6 @@ std::vector<std::string> CheckImports(const std::string& path, const PeImage& im
     }
   }
   return beside;
-}
-
-std::string FileNameOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string ThisProgram() {
@@ -157,7 +150,7 @@ class ScratchFolder {
 // Copies the files into the scratch folder under their own names; false when one fails.
 bool CopyInto(const ScratchFolder& scratch, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
-    if (!CopyFileA(file.c_str(), (scratch.Path() + FileNameOf(file)).c_str(), FALSE)) return false;
+    if (!CopyFileA(file.c_str(), (scratch.Path() + qel::FileNamePart(file)).c_str(), FALSE)) return false;
   }
   return true;
 }
@@ -269,9 +262,9 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
     return;
   }
   const std::string reportName = "cycle-report.txt";
-  std::vector<std::string> arguments = {"plugin-cycle", FileNameOf(options.operands[0]), "--options",
+  std::vector<std::string> arguments = {"plugin-cycle", qel::FileNamePart(options.operands[0]), "--options",
                                         options.pluginOptions, "--report", reportName};
-  if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", FileNameOf(options.device)});
+  if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", qel::FileNamePart(options.device)});
   // The time-out is for one call: the child's report grows at every call.
   ChildOutcome child = RunWithTimeout(program, arguments, scratch.Path(),
                                       static_cast<unsigned long>(options.timeoutSeconds) * 1000,

@@ -18,6 +18,7 @@
 #include "Findings.h"
 #include "LVHost.h"
 #include "LibraryEntry.h"
+#include "PathParts.h"
 #include "PluginInterface.h"
 #include "StackCheckedCall.h"
 #include "qel_dev.h"
@@ -126,10 +127,10 @@ class CycleCalls {
     ReportReturned("LoadLibrary");
     g_openCall = nullptr;
     if (module == nullptr) {
-      findings_.Fail(label_ + ": Windows cannot load " + FileName(path) + " (error " + std::to_string(code) +
+      findings_.Fail(label_ + ": Windows cannot load " + qel::FileNamePart(path) + " (error " + std::to_string(code) +
                      ": " + WindowsMessage(code) + ")");
     } else {
-      findings_.Ok(label_ + ": loaded " + FileName(path));
+      findings_.Ok(label_ + ": loaded " + qel::FileNamePart(path));
     }
     return module;
   }
@@ -141,9 +142,9 @@ class CycleCalls {
     ReportReturned("FreeLibrary");
     g_openCall = nullptr;
     if (released) {
-      findings_.Ok(label_ + ": released " + FileName(path));
+      findings_.Ok(label_ + ": released " + qel::FileNamePart(path));
     } else {
-      findings_.Fail(label_ + ": FreeLibrary failed on " + FileName(path) + " (error " + std::to_string(code) + ")");
+      findings_.Fail(label_ + ": FreeLibrary failed on " + qel::FileNamePart(path) + " (error " + std::to_string(code) + ")");
     }
   }
 
@@ -173,7 +174,6 @@ class CycleCalls {
   }
 
  private:
-  static std::string FileName(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
   void Enter(const char* name) {
     ReportEntering(name);
@@ -201,7 +201,7 @@ class CycleCalls {
 };
 
 bool SameFileName(const std::string& named, const std::string& path) {
-  return lstrcmpiA(named.c_str(), path.substr(path.find_last_of('\\') + 1).c_str()) == 0;
+  return lstrcmpiA(named.c_str(), qel::FileNamePart(path).c_str()) == 0;
 }
 
 // The device part: started with options, asked for its version text, told to exit. Returns
@@ -274,7 +274,7 @@ void RunCycle(CycleCalls& calls, const std::string& plugin, const std::string& d
       const qel::LibraryEntry named = qel::SplitLibraryEntry(deviceEntry.CStr());
       if (!SameFileName(named.file, devicePath)) {
         calls.Found().Fail(calls.Label() + ": ID_Device named '" + named.file + "', not " +
-                           devicePath.substr(devicePath.find_last_of('\\') + 1) + " given with --device");
+                           qel::FileNamePart(devicePath) + " given with --device");
       } else if (HMODULE device = calls.Load(devicePath)) {
         RunDevice(calls, device, TString(named.options.c_str()));
         calls.Release(device, devicePath);
