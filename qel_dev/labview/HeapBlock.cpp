@@ -2,8 +2,6 @@
 // process when a value class cannot get memory.
 #include "HeapBlock.h"
 
-#include "RecycledMemory.h"
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,9 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #endif
+
+#include "ExitCodes.h"
+#include "RecycledMemory.h"
 
 namespace heapblock {
 namespace {
@@ -135,7 +136,7 @@ void OutOfMemory(uint64_t bytes) {
   std::fputs(first, stderr);
   std::fputs(" bytes requested\n", stderr);
   std::fflush(stderr);
-  std::_Exit(3);
+  std::_Exit(qel::kExitOutOfMemory);
 }
 
 }  // namespace heapblock

@@ -14,7 +14,7 @@ namespace heapblock {
 // Nothing may throw out of qel_dev (each module has its own unwinder), and the value
 // classes have no error cluster to report to: a block that cannot be had, even after the
 // recycler gave back what it held, ends the process, with a message on standard error
-// that names the size, and exit code 3.
+// that names the size, and the exit code qel::kExitOutOfMemory.
 [[noreturn]] void OutOfMemory(uint64_t bytes);
 
 // The recycler that Allocate and Release use; null while recycling is off (before attach,

@@ -10,12 +10,13 @@
 #include "ErrorCluster.h"
 #include "HeapBlock.h"
 #include "LVMemoryManager.h"
+#include "Trimming.h"
 
 namespace {
 
 char EmptyText[1] = "";
 
-const char kDefaultTrimSet[] = " \t\r\n";
+const char* const kDefaultTrimSet = qel::kTrimmedCharacters;
 
 // The bytes of the block for a text of `length` characters: room for Capacity(length)
 // characters and a NUL. A length that TextLength cannot hold is memory that cannot be had.

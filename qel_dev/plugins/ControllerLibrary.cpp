@@ -48,12 +48,12 @@ void OpenControllerLibrary(ErrorCluster* error, const TString& fileName, const c
     error->SetError(ErrorCodes::CannotLoad, "Error Loading Controller Library '%s'", fileName.CStr());
     return;
   }
-  if (auto* verify = controller.Find<VerifyControllerConnectedFunction>(error, "VerifyControllerConnected")) {
+  if (auto* verify = controller.Find<EntryPoints::VerifyControllerConnected>(error)) {
     verify(error, TString(options), 0);
   }
   if (!error->Status()) {
     ErrorCluster scratch;  // a controller without such an object may say so; nobody listens
-    if (auto* object = controller.Find<ControllerObjectPointerFunction>(&scratch, "ControllerObjectPointer")) {
+    if (auto* object = controller.Find<EntryPoints::ControllerObjectPointer>(&scratch)) {
       plugins.DebugTools_Object = object(&scratch, TString("DebugTools"));
     }
   }
@@ -100,7 +100,7 @@ TString LoadControllerLibrary(ErrorCluster* error, TString name) {
 TString ID_Device(ErrorCluster* error) {
   TString answer;
   if (error->Status()) return answer;
-  auto* identify = EntryPointAs<ID_DeviceFunction>(GetControllerFunctionAddress(error, "ID_Device"));
+  auto* identify = Plugins().ControllerDLL_Handle.Find<EntryPoints::ID_Device>(error);
   if (identify == nullptr) return answer;
   identify(error, &answer);
   if (error->Status()) {

@@ -24,7 +24,7 @@ TString LoadDeviceLibrary(ErrorCluster* error, const TString& name) {
     error->SetError(ErrorCodes::CannotLoad, "Error Loading Device Library '%s'", file.CStr());
     return text;
   }
-  if (auto* initialize = device.Find<LibraryInitilizeFunction>(error, "LibraryInitilize")) {
+  if (auto* initialize = device.Find<EntryPoints::LibraryInitilize>(error)) {
     initialize(error, &text, options, 0);
   }
   if (error->Status()) device.Release();  // no LibraryExit for a library that did not start

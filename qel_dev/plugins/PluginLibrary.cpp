@@ -7,10 +7,22 @@
 #include "FileUtilities.h"
 #include "config/ModuleFileName.h"
 
+namespace {
+
+template <typename Exit>
+void CallExitOf(const PluginLibrary& library) {
+  ErrorCluster scratch;  // a library without the entry point is no fault
+  if (auto* exit = library.Find<Exit>(&scratch)) exit();
+}
+
+}  // namespace
+
 const PluginRole ControllerRole = {"Controller DLL Not Loaded",
-                                   "Controller Function '%s' Not Found in DLL", "ControllerExit"};
+                                   "Controller Function '%s' Not Found in DLL",
+                                   CallExitOf<EntryPoints::ControllerExit>};
 const PluginRole DeviceRole = {"Device DLL Not Loaded",
-                               "Device Function '%s' Not Found in Device DLL", "LibraryExit"};
+                               "Device Function '%s' Not Found in Device DLL",
+                               CallExitOf<EntryPoints::LibraryExit>};
 
 bool PluginLibrary::Load(const TString& path) {
   Release();
@@ -29,10 +41,7 @@ void PluginLibrary::Unload() {
   Release();
 }
 
-void PluginLibrary::CallExit() const {
-  ErrorCluster scratch;  // a library without the entry point is no fault
-  if (auto* exit = Find<void()>(&scratch, Role.exitEntryPoint)) exit();
-}
+void PluginLibrary::CallExit() const { Role.callExit(*this); }
 
 LibraryFunction PluginLibrary::Find(ErrorCluster* error, const char* name) const {
   if (error->Status()) return nullptr;

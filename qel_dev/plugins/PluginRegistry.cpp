@@ -1,9 +1,7 @@
 // The plug-in record, its exported look-ups and paths, and the unload sequences.
 #include "plugins/PluginRegistry.h"
 
-#include <cstring>
-
-#include "FileUtilities.h"
+#include "LibraryEntry.h"
 #include "PluginLibraries.h"
 
 PluginRegistry& Plugins() {
@@ -27,16 +25,9 @@ void DiscardControllerLibrary() {
 }
 
 TString ParseLibraryName(TString entry, TString* options) {
-  const char* text = entry.CStr();
-  const char* bar = std::strchr(text, '|');
-  if (options != nullptr) {
-    *options = bar != nullptr ? TString(bar + 1) : TString();
-    options->Trim();
-  }
-  TString file = RemovePathFromFileName(
-      bar != nullptr ? TString(text, static_cast<unsigned int>(bar - text)) : entry);
-  file.Trim();
-  return file;
+  const qel::LibraryEntry split = qel::SplitLibraryEntry(entry.CStr());
+  if (options != nullptr) *options = split.options.c_str();
+  return split.file.c_str();
 }
 
 LibraryFunction GetControllerFunctionAddress(ErrorCluster* error, const char* functionName) {

@@ -24,6 +24,5 @@ void UnloadControllerLibrary();
 // Releases a controller whose start failed, without ControllerExit.
 void DiscardControllerLibrary();
 
-// Splits "file|options": the file name without folder and the options after the first
-// '|', both trimmed; options (when not null) is empty without a '|'.
+// Splits "file|options" (qel::SplitLibraryEntry); options may be null.
 TString ParseLibraryName(TString entry, TString* options);

@@ -89,8 +89,8 @@ const Command Commands[] = {
     // The loaded controller's ControllerObjectPointer, called directly.
     {"askobject",
      [](ErrorCluster* e, const TString& a) {
-       auto* ask = EntryPointAs<ControllerObjectPointerFunction>(
-           GetControllerFunctionAddress(e, "ControllerObjectPointer"));
+       using Ask = EntryPoints::ControllerObjectPointer;
+       auto* ask = EntryPointAs<Ask::Function>(GetControllerFunctionAddress(e, Ask::Name));
        if (ask == nullptr) return TString("no entry point");
        return TString(ask(e, a) == nullptr ? "null" : "object");
      }},
