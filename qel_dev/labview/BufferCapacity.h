@@ -6,19 +6,20 @@
 
 namespace buffercapacity {
 
-// The elements a buffer for `count` elements holds: count itself up to 8, else count
-// rounded up to the next of 2^k, 1.25 * 2^k, 1.5 * 2^k and 1.75 * 2^k. The room behind
-// the length is therefore less than a quarter of it (none for a power of two), and a
-// buffer filled one element at a time grows geometrically, by 14-25 % at each step.
+// The elements a buffer for `count` elements holds: count rounded up to the next 2^k or
+// 1.5 * 2^k (1, 2, 3, 4, 6, 8, 12, 16, 24, ...). The room behind the length is therefore
+// less than half of it (none for a power of two), and a buffer filled one element at a
+// time grows geometrically, by a third or a half at each step.
 //
 // A pure function of the length: an append knows whether the block has room from the
-// length alone, with no heap query (the heap's _msize costs about ten appends), so every
-// block of an array or string holds exactly Capacity(length) elements.
+// length alone, with no heap query (the heap's _msize costs more than ten appends), so
+// every block of an array or string holds exactly Capacity(length) elements.
 inline uint64_t Capacity(uint64_t count) {
-  if (count <= 8) return count;
+  if (count <= 2) return count;
   const int octave = 63 - __builtin_clzll(count - 1);  // 2^octave < count <= 2^(octave+1)
-  const uint64_t step = uint64_t(1) << (octave - 2);   // a quarter of 2^octave
-  return (count + step - 1) & ~(step - 1);
+  const uint64_t power = uint64_t(1) << octave;
+  const uint64_t between = power + power / 2;
+  return count <= between ? between : 2 * power;
 }
 
 }  // namespace buffercapacity

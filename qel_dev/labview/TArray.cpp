@@ -84,9 +84,10 @@ T* CopyOf(const T* values, int count) {
 template <typename T>
 T* Opened(T* data, int size, int at, int inserted) {
   const int grown = heapblock::CheckedCount(int64_t(size) + inserted, sizeof(T));
-  T* result = data;
-  if (buffercapacity::Capacity(uint64_t(grown)) != buffercapacity::Capacity(uint64_t(size)))
-    result = static_cast<T*>(heapblock::Resize(data, BufferBytes<T>(grown)));
+  // Up to its capacity the new size has the same capacity: the block stays as it is.
+  T* result = uint64_t(grown) <= buffercapacity::Capacity(uint64_t(size))
+                  ? data
+                  : static_cast<T*>(heapblock::Resize(data, BufferBytes<T>(grown)));
   if (at < size)
     std::memmove(result + at + inserted, result + at, size_t(size - at) * sizeof(T));
   return result;

@@ -32,9 +32,13 @@ char* Allocate(uint64_t length) {
 // text's block (of `length` characters, or the shared empty text) for `wanted`
 // characters: the same block while it has room, else resized with realloc (in place when
 // the heap can), or a new one in place of the empty text.
-char* Resized(char* text, const char* emptyText, unsigned int length, uint64_t wanted) {
+inline char* Resized(char* text, const char* emptyText, unsigned int length, uint64_t wanted) {
   if (text == emptyText) return Allocate(wanted);
-  if (BlockBytes(wanted) == BlockBytes(length)) return text;
+  const uint64_t capacity = buffercapacity::Capacity(length);
+  // Longer up to the capacity (which is then its capacity too), or shorter with the same
+  // capacity: the same block.
+  if (wanted <= capacity && (wanted >= length || buffercapacity::Capacity(wanted) == capacity))
+    return text;
   return static_cast<char*>(heapblock::Resize(text, BlockBytes(wanted)));
 }
 

@@ -17,11 +17,11 @@ namespace {
 
 class Lengths : public testing_support::HostFixture {};
 
-// Sizes around the capacity steps (8, 10, 12, ..., 16, 20, ..., 1024, 1280, ...).
+// Sizes around the capacity steps (1, 2, 3, 4, 6, 8, 12, ..., 1024, 1536, 2048, ...).
 std::vector<int> Sizes() {
   std::vector<int> sizes;
-  for (int n = 1; n <= 41; ++n) sizes.push_back(n);
-  for (int n : {127, 128, 129, 160, 161, 1023, 1024, 1025, 1280, 1281, 4097, 100000})
+  for (int n = 1; n <= 50; ++n) sizes.push_back(n);
+  for (int n : {127, 128, 129, 192, 193, 1023, 1024, 1025, 1536, 1537, 4097, 100000})
     sizes.push_back(n);
   return sizes;
 }
@@ -82,7 +82,7 @@ TEST_F(Lengths, AStringBuiltOneCharacterAtATimeIsWrittenAtItsLength) {
 // only its own elements.
 TEST_F(Lengths, ChangesWithinTheRoomKeepExactLengths) {
   TInt32Array array;
-  for (long i = 0; i < 9; ++i) array.Insert(i, -1);  // 9 elements in room for 10
+  for (long i = 0; i < 9; ++i) array.Insert(i, -1);  // 9 elements in room for 12
   array.Insert(100L, 3);
   const long expected[] = {0, 1, 2, 100, 3, 4, 5, 6, 7, 8};
   EXPECT_EQ(array, TInt32Array(expected, 10));
