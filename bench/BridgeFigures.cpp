@@ -293,7 +293,7 @@ Figure StringArrayRoundTrip(int count, int length, Baseline baseline) {
 
 const char kFormat[] = "channel %d: %s = %.3f";  // about 25 characters of output
 
-int FormatByHand(char* buffer, size_t size, const char* format, ...) {
+QEL_DEV_PRINTF(3, 4) int FormatByHand(char* buffer, size_t size, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   int produced = std::vsnprintf(buffer, size, format, arguments);

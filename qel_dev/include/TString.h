@@ -52,8 +52,8 @@ class QEL_DEV_API TString {
   TString Mid(int first, int count) const;
 
   // printf-style; the arguments may point into this string. Output is cut at 65536.
-  void Format(const char* format, ...);
-  void vFormat(const char* format, va_list arguments);
+  void Format(const char* format, ...) QEL_DEV_PRINTF(2, 3);
+  void vFormat(const char* format, va_list arguments) QEL_DEV_PRINTF(2, 0);
 
   // Removes " \t\r\n" (or the characters of set) at both ends, the start or the end.
   void Trim();

@@ -12,7 +12,10 @@ namespace {
 template <typename Exit>
 void CallExitOf(const PluginLibrary& library) {
   ErrorCluster scratch;  // a library without the entry point is no fault
-  if (auto* exit = library.Find<Exit>(&scratch)) exit();
+  if (auto* exit = library.Find<Exit>(&scratch)) {
+    PluginLibrary::Running running(library, Exit::Name);
+    exit();
+  }
 }
 
 }  // namespace
@@ -26,15 +29,12 @@ const PluginRole DeviceRole = {"Device DLL Not Loaded",
 
 bool PluginLibrary::Load(const TString& path) {
   Release();
-  Module = LoadLibraryA(path.CStr());
-  return Module != nullptr;
+  // The altered search starts from the folder of the full path given.
+  Module.reset(LoadLibraryExA(path.CStr(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  return IsLoaded();
 }
 
-void PluginLibrary::Release() {
-  if (Module == nullptr) return;
-  FreeLibrary(static_cast<HMODULE>(Module));
-  Module = nullptr;
-}
+void PluginLibrary::Release() { Module.reset(); }
 
 void PluginLibrary::Unload() {
   CallExit();
@@ -43,19 +43,30 @@ void PluginLibrary::Unload() {
 
 void PluginLibrary::CallExit() const { Role.callExit(*this); }
 
+PluginLibrary::Running::Running(const PluginLibrary& library, const char* entryPoint)
+    : Library(library), OuterEntryPoint(library.Innermost) {
+  ++Library.RunningDepth;
+  Library.Innermost = entryPoint;
+}
+
+PluginLibrary::Running::~Running() {
+  --Library.RunningDepth;
+  Library.Innermost = OuterEntryPoint;
+}
+
 LibraryFunction PluginLibrary::Find(ErrorCluster* error, const char* name) const {
   if (error->Status()) return nullptr;
-  if (Module == nullptr) {
+  if (!IsLoaded()) {
     error->SetError(ErrorCodes::NotAvailable, "%s", Role.notLoaded);
     return nullptr;
   }
-  LibraryFunction found = GetProcAddress(static_cast<HMODULE>(Module), name);
+  LibraryFunction found = GetProcAddress(Module.get(), name);
   if (found == nullptr) error->SetError(ErrorCodes::EntryPointNotFound, Role.notFound, name);
   return found;
 }
 
 TString PluginLibrary::FileName(bool fullPath) const {
-  if (Module == nullptr) return TString();
-  TString path = ModuleFileName(Module);
+  if (!IsLoaded()) return TString();
+  TString path = ModuleFileName(Module.get());
   return fullPath ? path : RemovePathFromFileName(path);
 }

@@ -1,6 +1,7 @@
 // The plug-in record, its exported look-ups and paths, and the unload sequences.
 #include "plugins/PluginRegistry.h"
 
+#include "ErrorCodes.h"
 #include "LibraryEntry.h"
 #include "PluginLibraries.h"
 
@@ -22,6 +23,15 @@ void UnloadControllerLibrary() {
 void DiscardControllerLibrary() {
   Plugins().ControllerDLL_Handle.Release();
   Plugins().DebugTools_Object = nullptr;
+}
+
+bool RefuseWhileRunning(ErrorCluster* error, const PluginLibrary& library) {
+  const char* entryPoint = library.RunningEntryPoint();
+  if (entryPoint == nullptr) return false;
+  error->SetError(ErrorCodes::CannotLoad,
+                  "Library '%s' cannot be unloaded or updated while its entry point '%s' is running",
+                  library.FileName(false).CStr(), entryPoint);
+  return true;
 }
 
 TString ParseLibraryName(TString entry, TString* options) {

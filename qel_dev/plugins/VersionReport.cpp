@@ -16,6 +16,7 @@ TString LibraryReport(const PluginLibrary& library) {
   ErrorCluster scratch;  // a library without the entry point adds no text
   if (auto* describe = library.Find<VersionEntry>(&scratch)) {
     TString own;
+    PluginLibrary::Running running(library, VersionEntry::Name);
     describe(&own);
     report += own;
   }

@@ -4,23 +4,24 @@ set(PLUGIN_FIXTURE_DIR "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plugin-fixtures")
 set(PLUGIN_FIXTURES "")
 
 # plugin_fixture(<name> [DEFINITIONS def...] [NO_VERSION] [<qel_dev_add_version_resource
-# arguments>]): without version arguments the module is version 1.0.0.0.
+# arguments>]): <name>.dll, made by the target plugin_fixture_<name>; without version
+# arguments the module is version 1.0.0.0.
 function(plugin_fixture name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_VERSION" "" "DEFINITIONS")
-  add_library(${name} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FixturePlugin.cpp)
-  set_target_properties(${name} PROPERTIES PREFIX ""
+  set(target plugin_fixture_${name})
+  add_library(${target} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FixturePlugin.cpp)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
     RUNTIME_OUTPUT_DIRECTORY "${PLUGIN_FIXTURE_DIR}$<0:>")
-  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
-  target_link_libraries(${name} PRIVATE qel_dev)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+  target_link_libraries(${target} PRIVATE qel_dev test_support_headers)
   if(NOT ARG_NO_VERSION)
     set(version_arguments ${ARG_UNPARSED_ARGUMENTS})
     if(NOT version_arguments)
       set(version_arguments VERSION 1.0.0.0)
     endif()
-    qel_dev_add_version_resource(${name} ${version_arguments})
+    qel_dev_add_version_resource(${target} ${version_arguments})
   endif()
-  set(PLUGIN_FIXTURES ${PLUGIN_FIXTURES} ${name} PARENT_SCOPE)
+  set(PLUGIN_FIXTURES ${PLUGIN_FIXTURES} ${target} PARENT_SCOPE)
 endfunction()
 
 # Behaviour variants.
@@ -34,6 +35,18 @@ plugin_fixture(id_device_fails DEFINITIONS FIXTURE_ID_DEVICE_FAILS)
 plugin_fixture(no_initialize DEFINITIONS FIXTURE_NO_INITIALIZE)
 plugin_fixture(initialize_fails DEFINITIONS FIXTURE_INITIALIZE_FAILS)
 plugin_fixture(report_lock DEFINITIONS FIXTURE_REPORT_LOCK)
+plugin_fixture(large DEFINITIONS FIXTURE_BALLAST_MIB=2)
+plugin_fixture(large_v2 VERSION 1.0.0.1 DEFINITIONS FIXTURE_BALLAST_MIB=2)
+plugin_fixture(reenters DEFINITIONS FIXTURE_REENTERS)
+
+# A vendor's DLL that a plug-in imports; it lives in a folder of its own, found by no
+# search but the one that starts beside the plug-in.
+add_library(fixture_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FixtureVendor.cpp)
+set_target_properties(fixture_vendor PROPERTIES PREFIX ""
+  RUNTIME_OUTPUT_DIRECTORY "${PLUGIN_FIXTURE_DIR}/vendor$<0:>")
+plugin_fixture(with_vendor DEFINITIONS FIXTURE_VENDOR_DLL)
+target_link_libraries(plugin_fixture_with_vendor PRIVATE fixture_vendor)
+list(APPEND PLUGIN_FIXTURES fixture_vendor)
 
 # Version variants.
 plugin_fixture(v1001 VERSION 1.0.0.1)
@@ -62,3 +75,16 @@ qel_dev_add_resource_file(plugin_station_config
   CONTROLLER_LIST_FILE [[controllers.txt]]
   REVISION_CHECK_FILE [[Menu\revision.txt]]
   LOCAL_DLL_PATH [[Local\]])
+
+# Stations whose controller list file is a device: one without end, one that blocks a read.
+foreach(device zero urandom)
+  qel_dev_add_resource_file(plugin_station_${device}_list
+    OUTPUT_DIRECTORY "${PLUGIN_FIXTURE_DIR}/station-${device}-list"
+    RELEASED_DLL_PATH [[Released\]]
+    FIRMWARE_PATH [[Firmware\]]
+    PROFILE_PATH [[Profiles\]]
+    CONTROLLER_LIST_FILE "Z:\\dev\\${device}"
+    REVISION_CHECK_FILE [[Menu\revision.txt]]
+    LOCAL_DLL_PATH [[Local\]])
+  list(APPEND PLUGIN_FIXTURES plugin_station_${device}_list)
+endforeach()
