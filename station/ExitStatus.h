@@ -6,10 +6,13 @@ class ErrorCluster;
 namespace station {
 
 enum ExitStatus {
-  kExitClean = 0,      // nothing to report
-  kExitFindings = 1,   // version warnings, or a plug-in that fails its check
-  kExitError = 2,      // the libraries reported an error, or an input could not be used
-  kExitUsage = 64,     // the command line is wrong
+  kExitClean = 0,        // nothing to report
+  kExitFindings = 1,     // warnings only: version findings, a missing folder or file
+  kExitError = 2,        // an error or a failure: the libraries', a plug-in's, an input's
+  kExitOutOfMemory = 3,  // qel_dev ended the process: a block it could not get
+  kExitUsage = 64,       // the command line is wrong
+  kExitCrashed = 70,     // an exception that nobody caught
+  kExitTimedOut = 124,   // a plug-in call did not return within load's --timeout
 };
 
 // Clean for an empty cluster, findings for a warning (a code with the status false),
