@@ -46,7 +46,7 @@ const Command kCommands[] = {
      "UpdateLocalDLL for the library NAME (a library entry; options are ignored): the\n"
      "released copy replaces the local one, read-only or not. Shows the versions from and\n"
      "to, and says when the released copy is the older one.\n",
-     "", 1, 1, RunUpdate, false},
+     "--json", 1, 1, RunUpdate, false},
     {"export", "export TABLE [-o FILE] [--trailer TEXT] [--order LIST]",
      "writes every combination of a vector table through vecxml",
      "Reads TABLE, a text file of named vectors, one a line:\n"

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "CommandFunctions.h"
+#include "ErrorCodes.h"
 #include "FolderListing.h"
 #include "LVHost.h"
+#include "StationChoice.h"
 #include "VectorTable.h"
 #include "WholeFile.h"
 #include "qel_dev.h"
@@ -99,16 +101,16 @@ ExitStatus RunExport(const Options& options, Console& console) {
   const std::string tablePath = options.operands[0];
   std::vector<unsigned char> bytes;
   if (!ReadWholeFile(tablePath, &bytes)) {
-    console.Problem("cannot read the table '%s'", tablePath.c_str());
+    console.Fault("cannot read the table '%s'", tablePath.c_str());
     return kExitError;
   }
   VectorTable table;
   TableProblem problem;
   if (!ParseVectorTable(std::string(bytes.begin(), bytes.end()), &table, &problem)) {
     if (problem.line > 0) {
-      console.Problem("%s:%d: %s", tablePath.c_str(), problem.line, problem.message.c_str());
+      console.Fault("%s:%d: %s", tablePath.c_str(), problem.line, problem.message.c_str());
     } else {
-      console.Problem("%s: %s", tablePath.c_str(), problem.message.c_str());
+      console.Fault("%s: %s", tablePath.c_str(), problem.message.c_str());
     }
     return kExitError;
   }
@@ -119,15 +121,18 @@ ExitStatus RunExport(const Options& options, Console& console) {
     return kExitUsage;
   }
 
-  HMODULE vecxml = LoadLibraryA("vecxml.dll");
+  const std::string module = options.stationFolder + "vecxml.dll";
+  HMODULE vecxml = LoadLibraryExA(module.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (vecxml == nullptr) {
-    console.Problem("cannot load vecxml.dll beside this program (Windows error %lu)", GetLastError());
+    console.Fault("cannot load vecxml.dll %s: '%s' (Windows error %lu); copy vecxml.dll there",
+                  options.stationFolder == ProgramFolder() ? "beside this program" : "in the station folder",
+                  module.c_str(), GetLastError());
     return kExitError;
   }
   std::string moduleProblem;
   CinRunRoutine run = FindRunRoutine(vecxml, &moduleProblem);
   if (run == nullptr) {
-    console.Problem("%s", moduleProblem.c_str());
+    console.Fault("%s: %s", module.c_str(), moduleProblem.c_str());
     FreeLibrary(vecxml);
     return kExitError;
   }
@@ -151,6 +156,17 @@ ExitStatus RunExport(const Options& options, Console& console) {
   ErrorCluster outcome(&errorIO);
   console.Outcome("CINRun", outcome);
   if (result != 0) console.Line("CINRun returned LabVIEW code %ld", static_cast<long>(result));
+  if (outcome.Status() && outcome.Code() == ErrorCodes::XmlFileFailed && !options.output.empty()) {
+    char full[MAX_PATH] = "";
+    char* name = nullptr;
+    GetFullPathNameA(options.output.c_str(), MAX_PATH, full, &name);
+    const std::string folder = name != nullptr ? std::string(full, name) : "";
+    if (!folder.empty() && !IsFolder(folder)) {
+      console.Line("  the XML file '%s' cannot be written: its folder '%s' does not exist", full, folder.c_str());
+    } else {
+      console.Line("  the XML file '%s' cannot be written there", full);
+    }
+  }
   if (!outcome.Status() && result == 0) {
     char full[MAX_PATH] = "";
     const std::string written = lvhost::ReadString(path);

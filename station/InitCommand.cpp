@@ -170,7 +170,7 @@ ExitStatus RunInit(const Options& options, Console& console) {
   for (const auto& value : values) console.Line("  %-21s '%s'", value.first.c_str(), value.second.c_str());
   console.Line("next: put the controller and device-specific libraries into %s, name the controller in %s, "
                "then 'qelstation --station %s load'",
-               released.c_str(), list.c_str(), folder.c_str());
+               released.c_str(), list.c_str(), folder.substr(0, folder.size() - 1).c_str());
   return kExitClean;
 }
 
