@@ -22,7 +22,4 @@ ExitStatus RunRsc(const Options& options, Console& console);
 // --version: the tool's and the station's qel_dev.dll's versions.
 ExitStatus RunVersion(const Options& options, Console& console);
 
-// plugin-cycle's exit code after it reported a crash of the plug-in itself.
-const unsigned long kCycleCrashedExit = 3;
-
 }  // namespace station

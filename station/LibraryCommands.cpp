@@ -3,6 +3,7 @@
 #include "CommandFunctions.h"
 #include "ErrorCodes.h"
 #include "JsonReport.h"
+#include "LibraryEntry.h"
 #include "StationChoice.h"
 #include "StationLock.h"
 #include "StationSequence.h"
@@ -74,9 +75,7 @@ ExitStatus RunReport(const Options& options, Console& console) {
 ExitStatus RunUpdate(const Options& options, Console& console) {
   const ExitStatus configuration = ShowConfigurationProblem(console);
   const std::string entry = options.operands[0];
-  TString fileText = RemovePathFromFileName(entry.substr(0, entry.find('|')).c_str());
-  fileText.Trim();
-  const std::string file = fileText.CStr();
+  const std::string file = qel::SplitLibraryEntry(entry).file;
   const std::string local = std::string(LocalDllPath(nullptr).CStr()) + file;
   const std::string released = std::string(ReleasedDllPath(nullptr).CStr()) + file;
   const std::string before = IsFile(local) ? FileVersionOf(local) : "";

@@ -6,6 +6,7 @@
 #include "ErrorCodes.h"
 #include "FolderListing.h"
 #include "JsonReport.h"
+#include "LibraryEntry.h"
 #include "StationChoice.h"
 #include "VersionComparison.h"
 #include "WholeFile.h"
@@ -19,12 +20,7 @@ const char kControllerStart[] = "the controller library's VerifyControllerConnec
 std::string Local(const std::string& file) { return std::string(LocalDllPath(nullptr).CStr()) + file; }
 std::string Released(const std::string& file) { return std::string(ReleasedDllPath(nullptr).CStr()) + file; }
 
-// The file name of a library entry, as qel_dev takes it: before '|', without folder.
-std::string FileOf(const std::string& entry) {
-  TString file = RemovePathFromFileName(entry.substr(0, entry.find('|')).c_str());
-  file.Trim();
-  return file.CStr();
-}
+std::string FileOf(const std::string& entry) { return qel::SplitLibraryEntry(entry).file; }
 
 // The libraries in the local folder now.
 std::set<std::string> LocalLibraries() { return FilesMatching(Local("*.dll")); }

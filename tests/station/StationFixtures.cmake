@@ -14,27 +14,58 @@ qel_dev_add_resource_file(station_fixture_no_backslash
   LOCAL_DLL_PATH [[Local\]])
 
 
+# Every value, as a station engineer writes them, for comparing with the file that
+# qelstation rsc set writes (KitTest.cpp holds the same values).
+qel_dev_add_resource_file(station_fixture_all_values
+  OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/all_values"
+  RELEASED_DLL_PATH [[\\server\released share\]]
+  FIRMWARE_PATH [[C:\Station\Firm ware\]]
+  PROFILE_PATH [[C:\Station\"Profiles"\]]
+  CONTROLLER_LIST_FILE [[C:\Station\controllers.txt]]
+  REVISION_CHECK_FILE [[C:\Station\Menu\revision.txt]]
+  LOCAL_DLL_PATH [[Local\]]
+  MENU_PATH [[D:\Menus, old\]])
+list(APPEND STATION_FIXTURES station_fixture_all_values)
 
 # Plug-ins with faults that check-plugin must find: bin/station-fixtures/<name>.dll.
 add_library(fake_runtime SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FakeRuntime.cpp)
 set_target_properties(fake_runtime PROPERTIES PREFIX "" OUTPUT_NAME "libstdc++-6"
   RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/runtime$<0:>")
 
-# odd_plugin(<name> <definition> [FOLDER <folder below station-fixtures>] [LIBRARIES lib...])
-function(odd_plugin name definition)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "FOLDER" "LIBRARIES")
+# odd_plugin(<name> <definition>... [FOLDER <folder below station-fixtures>] [LIBRARIES lib...]
+#            [LINK_OPTIONS option...])
+function(odd_plugin name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FOLDER" "LIBRARIES;LINK_OPTIONS")
   add_library(${name} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/OddPlugin.cpp)
   set_target_properties(${name} PROPERTIES PREFIX ""
     RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/${ARG_FOLDER}$<0:>")
-  target_compile_definitions(${name} PRIVATE ${definition})
+  target_compile_definitions(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE qel_dev ${ARG_LIBRARIES})
+  target_link_options(${name} PRIVATE ${ARG_LINK_OPTIONS})
   qel_dev_add_version_resource(${name} VERSION 1.0.0.0)
   list(APPEND STATION_FIXTURES ${name})
   set(STATION_FIXTURES ${STATION_FIXTURES} PARENT_SCOPE)
 endfunction()
 odd_plugin(odd_stdcall ODD_STDCALL)
+# The same __stdcall functions under their plain names: found, and wrong on every call.
+odd_plugin(odd_kill_at ODD_STDCALL LINK_OPTIONS -Wl,--kill-at)
 odd_plugin(odd_message_box ODD_MESSAGE_BOX LIBRARIES user32)
+odd_plugin(odd_hang_exit ODD_HANG ODD_FAULT_IN="ControllerExit")
 odd_plugin(odd_crash ODD_CRASH)
+odd_plugin(odd_crash_id ODD_CRASH ODD_FAULT_IN="ID_Device")
+odd_plugin(odd_crash_version ODD_CRASH ODD_FAULT_IN="ControllerVersionInfo")
+odd_plugin(odd_throw ODD_THROW)
+odd_plugin(odd_throw_device ODD_DEVICE ODD_THROW ODD_FAULT_IN="LibraryInitilize")
+odd_plugin(odd_caught ODD_CAUGHT)
+odd_plugin(odd_caught_device ODD_DEVICE ODD_CAUGHT ODD_FAULT_IN="LibraryInitilize")
+odd_plugin(odd_abort_device ODD_DEVICE ODD_ABORT ODD_FAULT_IN="LibraryInitilize")
+odd_plugin(odd_exit ODD_EXIT)
+odd_plugin(odd_exit_process ODD_EXIT_PROCESS)
 odd_plugin(odd_leak ODD_LEAK)
 # Beside its run-time DLL, where the station fixtures' import check does not look.
 odd_plugin(odd_runtime ODD_RUNTIME FOLDER runtime LIBRARIES fake_runtime)
+# Beside the vendor DLL it imports, as a plug-in lies in a station's local folder.
+add_library(fake_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FakeVendor.cpp)
+set_target_properties(fake_vendor PROPERTIES PREFIX "" OUTPUT_NAME "vendor"
+  RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/vendor$<0:>")
+odd_plugin(odd_vendor ODD_VENDOR FOLDER vendor LIBRARIES fake_vendor)
