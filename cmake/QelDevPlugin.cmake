@@ -110,7 +110,10 @@ function(qel_dev_add_plugin name)
   # A refused definition of an entry point is reported with the declaration qel_dev expects.
   set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
     "${CMAKE_COMMAND};-DENTRY_POINT_LIST=${QEL_DEV_ENTRY_POINT_LIST};-P;${_QEL_DEV_PLUGIN_DIR}/QelDevEntryPointHint.cmake;--")
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations>)
+  # A printf-style call whose arguments do not fit the format (a TString passed to %s)
+  # fails the build too; an empty format clears a text and stays allowed.
+  target_compile_options(${name} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations;-Werror=format;-Wno-format-zero-length>")
 
   # One reference to each required entry point: a missing one is an undefined symbol.
   set(references "")

@@ -23,7 +23,7 @@ class Findings {
   void Relay(const std::string& line);
 
   int Failures() const { return failures_; }
-  // "verdict: ..." and the exit status: findings for any warning or failure.
+  // "verdict: ..." and the exit status: error for a failure, findings for warnings only.
   ExitStatus Verdict();
 
  private:

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "ResourceFileSearch.h"
 #include "qel_dev.h"
 
 namespace station {
@@ -16,7 +17,7 @@ std::string FullFolder(const std::string& path) {
 }
 
 bool IsStation(const std::string& folder) {
-  return IsFile(folder + "qel_dev.dll") && IsFile(folder + "qel_dev.rsc");
+  return IsFile(folder + "qel_dev.dll") && IsFile(folder + qel::kResourceFileName);
 }
 
 std::string ModulePath(HMODULE module) {
@@ -69,12 +70,17 @@ bool ChooseStation(const std::string& given, StationChoice* choice, std::string*
 bool LoadStationLibrary(const StationChoice& choice, std::string* problem) {
   const std::string library = choice.folder + "qel_dev.dll";
   const std::string program = ProgramFolder();
-  // qel_dev looks beside the executable first: that file would win over the station's.
-  if (choice.folder != program && IsFile(program + "qel_dev.rsc")) {
-    *problem = "qel_dev reads '" + program + "qel_dev.rsc' beside this program before the station's '" +
-               choice.folder + "qel_dev.rsc'; run the station's own copy of the tool, '" + choice.folder +
-               "qelstation.exe', or remove the file beside this program";
-    return false;
+  // qel_dev reads the first file of its search that exists: one beside this program
+  // would win over the station's.
+  for (const qel::ResourceFileCandidate& candidate : qel::ResourceFileCandidates(program, choice.folder)) {
+    if (!IsFile(candidate.path)) continue;
+    if (candidate.place == qel::ResourceFilePlace::BesideProgram && choice.folder != program) {
+      *problem = "qel_dev reads '" + candidate.path + "' beside this program before the station's '" +
+                 choice.folder + qel::kResourceFileName + "'; run the station's own copy of the tool, '" +
+                 choice.folder + "qelstation.exe', or remove the file beside this program";
+      return false;
+    }
+    break;
   }
   HMODULE loaded = GetModuleHandleA("qel_dev.dll");
   if (loaded != nullptr) {

@@ -20,29 +20,26 @@ TUInt16Array VersionOf(DWORD mostSignificant, DWORD leastSignificant) {
 }  // namespace
 
 TVersionInfo::TVersionInfo(const char* fileName)
-    : versionBlock(nullptr),
-      blockSize(0),
-      valid(false),
+    : valid(false),
       fileVersion(Zeros()),
       productVersion(Zeros()),
       fileFlags(0) {
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeA(fileName, &ignored);
   if (size == 0) return;
-  versionBlock = new (std::nothrow) unsigned char[size];
+  versionBlock.reset(new (std::nothrow) unsigned char[size]);
   if (versionBlock == nullptr) return;
-  blockSize = size;
-  if (!GetFileVersionInfoA(fileName, 0, size, versionBlock)) return;
+  if (!GetFileVersionInfoA(fileName, 0, size, versionBlock.get())) return;
   ReadFixedInfo();
   if (valid) BuildText();
 }
 
-TVersionInfo::~TVersionInfo() { delete[] versionBlock; }
+TVersionInfo::~TVersionInfo() {}
 
 void TVersionInfo::ReadFixedInfo() {
   void* found = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(versionBlock, "\\", &found, &length) || found == nullptr ||
+  if (!VerQueryValueA(versionBlock.get(), "\\", &found, &length) || found == nullptr ||
       length < sizeof(VS_FIXEDFILEINFO)) {
     return;
   }
@@ -69,7 +66,7 @@ TString TVersionInfo::Text() const { return text; }
 
 TString TVersionInfo::StringValue(const char* key) const {
   std::string value;
-  if (!valid || !qel::ReadVersionString(versionBlock, key, &value)) return TString();
+  if (!valid || !qel::ReadVersionString(versionBlock.get(), key, &value)) return TString();
   return value.c_str();
 }
 

@@ -33,6 +33,7 @@ misspelt_name|qel_dev_add_plugin: 'void ID_Devcie(ErrorCluster*, TString*)' is n
 cxx_signature|qel_dev_add_plugin: 'void ID_Device(ErrorCluster*, TString)' has other parameter types than the entry point ID_Device, so it is not the entry point qel_dev calls; PluginExports.h declares it as
 c_signature|    void ID_Device(ErrorCluster* error, TString* deviceLibrary)
 no_id_device|undefined reference to \`ID_Device'
+tstring_for_text|format '%s' expects argument of type 'char*', but argument 4 has type 'TString'
 device_without_start|undefined reference to \`LibraryInitilize'
 start_fails_check|FAIL  cycle: LibraryInitilize reported error 5100: Bench Not Powered
 broken_throw_check|FAIL  cycle: uncaught C++ exception (abort) in VerifyControllerConnected: 'std::runtime_error', what():  bench cable unplugged

@@ -194,10 +194,15 @@ const std::vector<std::pair<std::string, std::string>> kAllValues = {
     {"MENU_PATH", "D:\\Menus, old\\"},
 };
 
-// The output after its first line, which names the file.
-std::vector<std::string> AfterFirstLine(const ChildResult& result) {
+// The output after its first line, which names the file, with the station's folder
+// (where qel_dev settles the relative local folder) written as "<station>".
+std::vector<std::string> AfterFirstLine(const ChildResult& result, const std::string& station) {
   std::vector<std::string> lines = Lines(result.output);
   if (!lines.empty()) lines.erase(lines.begin());
+  for (std::string& line : lines) {
+    const size_t at = line.find(station);
+    if (at != std::string::npos) line.replace(at, station.size(), "<station>");
+  }
   return lines;
 }
 
@@ -212,13 +217,15 @@ TEST(RscCommand, WritesWhatQelDevReadsAsItReadsQelDevAddResourceFilesOutput) {
   ChildResult shownMade = made.Run({"rsc", "show"});
   ChildResult shownWritten = written.Run({"rsc", "show"});
   EXPECT_EQ(shownMade.exitCode, 0u) << shownMade.output;
-  EXPECT_EQ(AfterFirstLine(shownMade), AfterFirstLine(shownWritten)) << shownMade.output << shownWritten.output;
+  EXPECT_EQ(AfterFirstLine(shownMade, made.Path()), AfterFirstLine(shownWritten, written.Path()))
+      << shownMade.output << shownWritten.output;
   EXPECT_TRUE(HasLine(shownWritten, "PROFILE_PATH          'C:\\Station\\\"Profiles\"\\'")) << shownWritten.output;
 
   // Through qel_dev: the configuration as the library reads it, value by value.
   ChildResult readMade = made.Run({"config"});
   ChildResult readWritten = written.Run({"config"});
-  EXPECT_EQ(AfterFirstLine(readMade), AfterFirstLine(readWritten)) << readMade.output << readWritten.output;
+  EXPECT_EQ(AfterFirstLine(readMade, made.Path()), AfterFirstLine(readWritten, written.Path()))
+      << readMade.output << readWritten.output;
   EXPECT_TRUE(HasLine(readWritten, "reading qel_dev.rsc: no error")) << readWritten.output;
   EXPECT_TRUE(HasLine(readWritten, "MENU_PATH             'D:\\Menus, old\\': folder missing")) << readWritten.output;
 }

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "WindowsHandles.h"
+
 namespace testing_support {
 
 struct ChildResult {
@@ -27,7 +29,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool Started() const { return process_ != nullptr; }
+  bool Started() const { return bool(process_); }
   DWORD Id() const { return id_; }
   // Waits for the end of the child and of its output.
   ChildResult Wait(DWORD timeoutMs = 120000);
@@ -37,9 +39,9 @@ class ChildProcess {
   bool WaitForOutput(const std::string& text, DWORD timeoutMs);
 
  private:
-  HANDLE process_ = nullptr;
+  qel::UniqueHandle process_;
   DWORD id_ = 0;
-  HANDLE readEnd_ = nullptr;
+  qel::UniqueHandle readEnd_;
   std::thread reader_;
   CRITICAL_SECTION outputLock_;
   std::string output_;
