@@ -36,7 +36,7 @@ class QEL_DEV_API TArrayArray {
   TArrayArray& Initialize(const E& value);          // every element of every row
   TArrayArray& Initialize(const R& row, int count);  // count < 0: keep the row count
 
-  TArray<long, 3, LV_int32Array**> GetSizes() const;
+  TArray<long, LVTypeInt32, LV_int32Array**> GetSizes() const;
   long GetTotalElements() const;
   R CreateFlattenedArray() const;
 

@@ -153,8 +153,8 @@ TArrayArray<R, E, H>& TArrayArray<R, E, H>::Initialize(const R& row, int count) 
 }
 
 template <typename R, typename E, typename H>
-TArray<long, 3, LV_int32Array**> TArrayArray<R, E, H>::GetSizes() const {
-  TArray<long, 3, LV_int32Array**> sizes(Size);
+TArray<long, LVTypeInt32, LV_int32Array**> TArrayArray<R, E, H>::GetSizes() const {
+  TArray<long, LVTypeInt32, LV_int32Array**> sizes(Size);
   for (int i = 0; i < Size; ++i) sizes[i] = Row(i).GetSize();
   return sizes;
 }
