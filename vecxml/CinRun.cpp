@@ -12,7 +12,7 @@
 #include "TStringArray.h"
 #include "TempFileName.h"
 #include "VectorDocument.h"
-#include "VectorTable.h"
+#include "TableView.h"
 
 namespace {
 
@@ -42,17 +42,17 @@ class RunTable {
   RunTable(const RunTable&) = delete;
   RunTable& operator=(const RunTable&) = delete;
 
-  const VectorTable& View() const { return view_; }
+  const TableView& View() const { return view_; }
 
  private:
   TStringArray names_;
   TStringArrayArray values_;
   TString trailer_;
-  VectorTable view_;
+  TableView view_;
 };
 
 // An order that leaves a position without a row would have the writer read past it.
-void CheckOrder(ErrorCluster* error, const VectorTable& table) {
+void CheckOrder(ErrorCluster* error, const TableView& table) {
   int position = FirstBadOrderPosition(table);
   if (position < 0) return;
   int rows = int(table.rows.size());
@@ -66,7 +66,7 @@ void CheckOrder(ErrorCluster* error, const VectorTable& table) {
 }
 
 // Binary mode: the document already holds the CR LF line ends of a text-mode stream.
-void WriteDocumentFile(ErrorCluster* error, const TString& path, const VectorTable& table) {
+void WriteDocumentFile(ErrorCluster* error, const TString& path, const TableView& table) {
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) {
     error->SetError(ErrorCodes::XmlFileFailed, "Error Opening XML Temp file");

@@ -12,11 +12,6 @@
 
 namespace {
 
-struct Span {
-  const char* data;
-  size_t size;
-};
-
 TextView Literal(const char* text) { return TextView{text, std::strlen(text)}; }
 
 // The prepared pieces, one after another in one block. A piece is what was added
@@ -43,11 +38,11 @@ class PieceArena {
   size_t Count() const { return ends_.size(); }
 
   // Every piece, by number; valid while the arena lives and takes nothing more.
-  std::vector<Span> Pieces() const {
-    std::vector<Span> pieces;
+  std::vector<TextView> Pieces() const {
+    std::vector<TextView> pieces;
     size_t start = 0;
     for (size_t end : ends_) {
-      pieces.push_back(Span{bytes_.data() + start, end - start});
+      pieces.push_back(TextView{bytes_.data() + start, end - start});
       start = end;
     }
     return pieces;
@@ -58,7 +53,7 @@ class PieceArena {
   std::vector<size_t> ends_;
 };
 
-void Append(DocumentBuffer& out, const Span& piece) { out.Append(piece.data, piece.size); }
+void Append(DocumentBuffer& out, const TextView& piece) { out.Append(piece.data, piece.size); }
 
 // Every text of the document, in text-mode bytes. A combination is
 //   Glue(0) Value(shown row of position 0) Glue(1) ... Value(shown row of n - 1) Glue(n):
@@ -66,7 +61,7 @@ void Append(DocumentBuffer& out, const Span& piece) { out.Append(piece.data, pie
 // (or ends with the trailer and "</vector>").
 class PreparedTable {
  public:
-  explicit PreparedTable(const VectorTable& table)
+  explicit PreparedTable(const TableView& table)
       : order_(table.order.begin(), table.order.begin() + ptrdiff_t(table.rows.size())),
         sizes_(table.rows.size()),
         firstValue_(table.rows.size()),
@@ -104,10 +99,10 @@ class PreparedTable {
   size_t Positions() const { return order_.size(); }
   size_t ShownRow(size_t position) const { return size_t(order_[position]); }
   const std::vector<int32_t>& Sizes() const { return sizes_; }
-  Span Glue(size_t j) const { return pieces_[glue_[j]]; }
-  Span Value(size_t row, int32_t index) const { return pieces_[firstValue_[row] + size_t(index)]; }
-  Span RootOpen() const { return pieces_[rootOpen_]; }
-  Span RootClose() const { return pieces_[rootClose_]; }
+  TextView Glue(size_t j) const { return pieces_[glue_[j]]; }
+  TextView Value(size_t row, int32_t index) const { return pieces_[firstValue_[row] + size_t(index)]; }
+  TextView RootOpen() const { return pieces_[rootOpen_]; }
+  TextView RootClose() const { return pieces_[rootClose_]; }
 
   size_t LongestCombination() const {
     size_t longest = 0;
@@ -130,7 +125,7 @@ class PreparedTable {
   size_t rootOpen_ = 0;
   size_t rootClose_ = 0;
   PieceArena arena_;
-  std::vector<Span> pieces_;
+  std::vector<TextView> pieces_;
 };
 
 // The current combination except the positions that show one given row: the constant
@@ -151,18 +146,18 @@ class Segments {
         if (row == varyingRow_) {
           ends_.push_back(text_.size());
         } else {
-          const Span value = table_.Value(row, odometer.Index(row));
+          const TextView value = table_.Value(row, odometer.Index(row));
           text_.append(value.data, value.size);
         }
       }
-      const Span glue = table_.Glue(j);
+      const TextView glue = table_.Glue(j);
       text_.append(glue.data, glue.size);
     }
     ends_.push_back(text_.size());
   }
 
   // The combination with value at every position that shows the varying row.
-  void Write(DocumentBuffer& out, const Span& value) const {
+  void Write(DocumentBuffer& out, const TextView& value) const {
     size_t start = 0;
     for (size_t s = 0; s + 1 < ends_.size(); ++s) {
       out.Append(text_.data() + start, ends_[s] - start);
@@ -181,7 +176,7 @@ class Segments {
 
 }  // namespace
 
-bool WriteVectorTable(const VectorTable& table, ByteSink& sink, size_t bufferSize) {
+bool WriteVectorTable(const TableView& table, ByteSink& sink, size_t bufferSize) {
   const PreparedTable prepared(table);
   const std::vector<int32_t>& sizes = prepared.Sizes();
 
@@ -200,7 +195,7 @@ bool WriteVectorTable(const VectorTable& table, ByteSink& sink, size_t bufferSiz
   for (uint64_t i = 0, total = odometer.Total(); i < total && !out.Failed();) {
     segments.Assemble(odometer);
     for (size_t k = 0; k < turn && i < total && !out.Failed(); ++k, ++i) {
-      segments.Write(out, fastest < sizes.size() ? prepared.Value(fastest, int32_t(k)) : Span{"", 0});
+      segments.Write(out, fastest < sizes.size() ? prepared.Value(fastest, int32_t(k)) : TextView{"", 0});
       odometer.Advance();
     }
   }

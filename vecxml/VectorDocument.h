@@ -1,10 +1,10 @@
-// VectorDocument.h - writes every combination of a VectorTable as an XML document.
+// VectorDocument.h - writes every combination of a TableView as an XML document.
 #pragma once
 
 #include <cstddef>
 
 #include "ByteSink.h"
-#include "VectorTable.h"
+#include "TableView.h"
 
 // The document, one item per line, every line ending in CR LF:
 //   <root>
@@ -22,5 +22,5 @@
 // at the end of the combination it was in.
 constexpr size_t kDocumentBufferSize = size_t(1) << 20;
 
-bool WriteVectorTable(const VectorTable& table, ByteSink& sink,
+bool WriteVectorTable(const TableView& table, ByteSink& sink,
                          size_t bufferSize = kDocumentBufferSize);

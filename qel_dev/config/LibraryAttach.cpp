@@ -15,7 +15,7 @@ namespace {
 // Each object may use those made before it; the handle is stored last.
 void AttachLibrary(HINSTANCE instance) {
   TheResourceFile.Create();  // empty; the file is read on first use
-  CreateFailureList();
+  EmptyFailureList();
   OpenLockObjects();
   InstallFrameHook();  // its exit sequence takes the lock
   ModuleHandle = instance;
@@ -24,7 +24,7 @@ void AttachLibrary(HINSTANCE instance) {
 void DetachLibrary() {
   RemoveFrameHook();
   CloseLockObjects();
-  DestroyFailureList();
+  EmptyFailureList();
   TheResourceFile.Destroy();
 }
 
