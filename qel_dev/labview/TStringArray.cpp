@@ -155,14 +155,6 @@ bool TStringArray::operator>(const TStringArray& other) const { return CompareTe
 bool TStringArray::operator>=(const TStringArray& other) const { return CompareTest(other) >= 0; }
 
 int TStringArray::CompareTest(const TStringArray& other) const {
-  const int common = Size < other.Size ? Size : other.Size;
-  if (common >= 1) {
-    int i = 0;
-    while (i < common - 1 && Item(i) == other.Item(i)) ++i;
-    if (Item(i) > other.Item(i)) return 1;
-    if (Item(i) < other.Item(i)) return -1;
-  }
-  if (Size > other.Size) return 1;
-  if (Size < other.Size) return -1;
-  return 0;
+  return arrayrules::LexicographicOrder(Size, other.Size, [&](int i) -> const TString& { return Item(i); },
+                                        [&](int i) -> const TString& { return other.Item(i); });
 }
