@@ -20,18 +20,18 @@ TUInt16Array VersionOf(DWORD mostSignificant, DWORD leastSignificant) {
 }  // namespace
 
 TVersionInfo::TVersionInfo(const char* fileName)
-    : valid(false),
-      fileVersion(Zeros()),
-      productVersion(Zeros()),
-      fileFlags(0) {
+    : ValidFlag(false),
+      FileVersionNumbers(Zeros()),
+      ProductVersionNumbers(Zeros()),
+      Flags(0) {
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeA(fileName, &ignored);
   if (size == 0) return;
-  versionBlock.reset(new (std::nothrow) unsigned char[size]);
-  if (versionBlock == nullptr) return;
-  if (!GetFileVersionInfoA(fileName, 0, size, versionBlock.get())) return;
+  VersionBlock.reset(new (std::nothrow) unsigned char[size]);
+  if (VersionBlock == nullptr) return;
+  if (!GetFileVersionInfoA(fileName, 0, size, VersionBlock.get())) return;
   ReadFixedInfo();
-  if (valid) BuildText();
+  if (ValidFlag) BuildText();
 }
 
 TVersionInfo::~TVersionInfo() {}
@@ -39,34 +39,34 @@ TVersionInfo::~TVersionInfo() {}
 void TVersionInfo::ReadFixedInfo() {
   void* found = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(versionBlock.get(), "\\", &found, &length) || found == nullptr ||
+  if (!VerQueryValueA(VersionBlock.get(), "\\", &found, &length) || found == nullptr ||
       length < sizeof(VS_FIXEDFILEINFO)) {
     return;
   }
   const VS_FIXEDFILEINFO* info = static_cast<const VS_FIXEDFILEINFO*>(found);
-  fileVersion = VersionOf(info->dwFileVersionMS, info->dwFileVersionLS);
-  productVersion = VersionOf(info->dwProductVersionMS, info->dwProductVersionLS);
-  fileFlags = info->dwFileFlags;
-  valid = true;
+  FileVersionNumbers = VersionOf(info->dwFileVersionMS, info->dwFileVersionLS);
+  ProductVersionNumbers = VersionOf(info->dwProductVersionMS, info->dwProductVersionLS);
+  Flags = info->dwFileFlags;
+  ValidFlag = true;
 }
 
 void TVersionInfo::BuildText() {
   TString specialBuild = StringValue("SpecialBuild");
   TString privateBuild = StringValue("PrivateBuild");
-  text.Format("Library = '%s', Version = '%s'", StringValue("OriginalFilename").CStr(),
-              StringValue("FileVersion").CStr());
-  if (HasFlag(PreReleaseFlag)) text += " (PRE-RELEASE)";
+  ReportText.Format("Library = '%s', Version = '%s'", StringValue("OriginalFilename").CStr(),
+                    StringValue("FileVersion").CStr());
+  if (HasFlag(PreReleaseFlag)) ReportText += " (PRE-RELEASE)";
   // The notes follow the strings, whatever the flags say.
-  if (!specialBuild.IsEmpty()) text += ", Special Build = '" + specialBuild + "'";
-  if (!privateBuild.IsEmpty()) text += ", Private Build = '" + privateBuild + "'";
-  text += "\n";
+  if (!specialBuild.IsEmpty()) ReportText += ", Special Build = '" + specialBuild + "'";
+  if (!privateBuild.IsEmpty()) ReportText += ", Private Build = '" + privateBuild + "'";
+  ReportText += "\n";
 }
 
-TString TVersionInfo::Text() const { return text; }
+TString TVersionInfo::Text() const { return ReportText; }
 
 TString TVersionInfo::StringValue(const char* key) const {
   std::string value;
-  if (!valid || !qel::ReadVersionString(versionBlock.get(), key, &value)) return TString();
+  if (!ValidFlag || !qel::ReadVersionString(VersionBlock.get(), key, &value)) return TString();
   return value.c_str();
 }
 
