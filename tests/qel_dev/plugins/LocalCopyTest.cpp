@@ -156,9 +156,9 @@ int EnvironmentNumber(const char* name, int otherwise) {
 // each round is the first use of another 2 MiB library, which the probes copy at once.
 // Meanwhile the released copies are replaced again and again (by rename, as a release
 // would be). No load may fail; between batches the local folder is emptied again.
-// The long form, 8 x 300 rounds, is run by hand (about 20 s alone):
-//   QEL_FIRST_USE_BATCHES=30 build/wine-run build/bin/plugin_tests.exe \
-//     --gtest_filter=LocalCopy.ProcessesSideBySideOnFirstUseEachLoadAWholeCopy
+// The long form, 8 x 300 rounds, is run by hand (about 20 s alone), with
+// QEL_FIRST_USE_BATCHES=30 in the environment of build/wine-run build/bin/plugin_tests.exe
+// --gtest_filter=LocalCopy.ProcessesSideBySideOnFirstUseEachLoadAWholeCopy
 TEST(LocalCopy, ProcessesSideBySideOnFirstUseEachLoadAWholeCopy) {
   const int kProcesses = 8, kRoundsPerBatch = 10;
   const int batches = EnvironmentNumber("QEL_FIRST_USE_BATCHES", 2);
