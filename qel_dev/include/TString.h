@@ -9,8 +9,9 @@
 
 class ErrorCluster;
 
-// Text is bytes with no code page. The buffer is exactly Length() + 1 bytes, or the one
-// shared empty text. Every byte of a LabVIEW string is kept, NUL bytes included; most
+// Text is bytes with no code page. The buffer holds Length() bytes and a NUL, with room
+// behind them for appends (less than a quarter of the length), or is the one shared empty
+// text. Every byte of a LabVIEW string is kept, NUL bytes included; most
 // operations treat the text as ending at its first NUL.
 class QEL_DEV_API TString {
  public:

@@ -6,9 +6,13 @@
 #include <new>
 #include <string>
 
+#include "VersionBlock.h"
 #include "VersionStrings.h"
 
 namespace {
+
+constexpr DWORD MaxBlockSize = 1 << 20;
+constexpr size_t Slack = 16;
 
 TUInt16Array Zeros() { return TUInt16Array(4); }
 
@@ -26,10 +30,15 @@ TVersionInfo::TVersionInfo(const char* fileName)
       Flags(0) {
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeA(fileName, &ignored);
-  if (size == 0) return;
-  VersionBlock.reset(new (std::nothrow) unsigned char[size]);
+  // A block's lengths are 16-bit: anything near this is no version information.
+  if (size == 0 || size > MaxBlockSize) return;
+  // The queries write the strings they convert behind the block's own length, up to
+  // twice it; the zeroed slack keeps every such write inside what is ours.
+  VersionBlock.reset(new (std::nothrow) unsigned char[2 * size_t(size) + Slack]());
   if (VersionBlock == nullptr) return;
   if (!GetFileVersionInfoA(fileName, 0, size, VersionBlock.get())) return;
+  // A damaged resource reads as none: no query may trust its lengths.
+  if (!IsWellFormedVersionBlock(VersionBlock.get(), size)) return;
   ReadFixedInfo();
   if (ValidFlag) BuildText();
 }
