@@ -24,11 +24,8 @@ namespace {
 
 // The DLLs every Windows installation has; a station gets nothing else but qel_dev.dll.
 const char* const kWindowsDlls[] = {
-    "kernel32.dll", "user32.dll",  "gdi32.dll",    "advapi32.dll", "shell32.dll", "ole32.dll",
-    "oleaut32.dll", "version.dll", "msvcrt.dll",   "ws2_32.dll",   "comctl32.dll", "comdlg32.dll",
-    "shlwapi.dll",  "winmm.dll",   "rpcrt4.dll",   "ntdll.dll",    "setupapi.dll", "winspool.drv",
-    "imm32.dll",    "psapi.dll",   "iphlpapi.dll", "crypt32.dll",  "secur32.dll",  "bcrypt.dll",
-    "hid.dll",      "winusb.dll",  "dbghelp.dll",  "wininet.dll",  "netapi32.dll", "userenv.dll",
+#define QEL_WINDOWS_DLL(name) name,
+#include "WindowsDlls.def"
 };
 
 // The compiler's run-time DLLs, which a plug-in links statically instead.

@@ -200,6 +200,8 @@ class CycleCalls {
   std::string label_;
 };
 
+// Whether a library entry's file name (its folder dropped, as qel_dev drops it) names the
+// file at path.
 bool SameFileName(const std::string& named, const std::string& path) {
   return lstrcmpiA(named.c_str(), qel::FileNamePart(path).c_str()) == 0;
 }
