@@ -12,6 +12,7 @@
 #include "CycleReport.h"
 #include "CommandFunctions.h"
 #include "Findings.h"
+#include "JsonReport.h"
 #include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
@@ -214,7 +215,27 @@ std::string Where(const CycleReport& report) {
 
 // The child's findings as its own, and a child that did not finish as a failure that
 // names the call it ended or hung in.
-void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Options& options, Findings& findings) {
+// For --json: every call's cluster as the child saw it, and each cycle's figures.
+void RecordCycle(const CycleReport& report, JsonReport& json) {
+  for (const CallCluster& call : report.clusters) {
+    json.Add("calls", {{"call", call.call},
+                       {"status", call.status},
+                       {"code", call.code},
+                       {"message", call.message},
+                       {"fatal_code", 0}});
+  }
+  for (const CycleFootprint& footprint : report.footprints) {
+    json.Add("cycles", {{"cycle", footprint.cycle},
+                        {"tls_probe", footprint.figures.tlsProbe},
+                        {"private_bytes", footprint.figures.privateBytes},
+                        {"handles", footprint.figures.handles},
+                        {"threads", footprint.figures.threads}});
+  }
+}
+
+void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Options& options, Findings& findings,
+                Console& console) {
+  if (JsonReport* json = console.Report()) RecordCycle(report, *json);
   for (const std::string& line : report.findings) findings.Relay(line);
   JudgeFootprints(report.footprints, findings);
   if (report.finished && !child.timedOut) return;
@@ -249,7 +270,8 @@ void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Opti
 // The cycle in a child process on a station of its own: this program, qel_dev.dll, the
 // plug-in and what lies beside it in a scratch folder with no qel_dev.rsc, so nothing
 // touches the real station.
-void RunCycle(const std::vector<std::string>& files, const Options& options, Findings& findings) {
+void RunCycle(const std::vector<std::string>& files, const Options& options, Findings& findings,
+              Console& console) {
   ScratchFolder scratch;
   const std::string program = scratch.Path() + "qelstation.exe";
   if (scratch.Path().empty() || !CopyFileA(ThisProgram().c_str(), program.c_str(), FALSE) ||
@@ -273,7 +295,7 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
   std::vector<unsigned char> reportBytes;
   ReadWholeFile(scratch.Path() + reportName, &reportBytes);
   JudgeCycle(child, ReadCycleReport(std::string(reportBytes.begin(), reportBytes.end()), child.output), options,
-             findings);
+             findings, console);
 }
 
 // The checks that need only the file. Returns what the cycle needs beside the file
@@ -317,7 +339,7 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
   std::vector<std::vector<unsigned char>> contents(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
     if (!ReadWholeFile(paths[i], &contents[i])) {
-      console.Problem("cannot read '%s'", paths[i].c_str());
+      console.Fault("cannot read '%s'", paths[i].c_str());
       return kExitError;
     }
   }
@@ -326,6 +348,7 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
   bool startable = true;
   for (size_t i = 0; i < paths.size(); ++i) {
     console.Line("checking %s", paths[i].c_str());
+    if (JsonReport* json = console.Report()) json->Add("files", paths[i]);
     const PluginInterface* wanted = nullptr;
     if (!options.device.empty()) wanted = i == 0 ? &ControllerInterface() : &DeviceInterface();
     std::vector<std::string> beside;
@@ -335,7 +358,7 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
   if (!startable) {
     findings.Note("cycle: skipped, nothing to start under a plain name");
   } else {
-    RunCycle(files, options, findings);
+    RunCycle(files, options, findings, console);
   }
   return findings.Verdict();
 }

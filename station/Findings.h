@@ -9,7 +9,10 @@
 namespace station {
 
 // Lines read "  ok    ...", "  note  ...", "  WARN  ..." or "  FAIL  ..."; a line from a
-// child process in that form counts as if it were found here.
+// child process in that form counts as if it were found here. While the console records
+// a JSON report, each finding is an item of its "findings" ({"level": "ok", "note",
+// "warning" or "failure", "text"}) and the verdict its "verdict" ({"passed", "failures",
+// "warnings", "text"}) instead.
 class Findings {
  public:
   explicit Findings(Console& console) : console_(console) {}

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "ToolStation.h"
 
 using testing_support::BinDirectory;
@@ -224,5 +226,74 @@ INSTANTIATE_TEST_SUITE_P(
         PluginCase{"check-leak", OddPlugin("odd_leak"), "odd_leak.dll", {}, 2,
                    {"  FAIL  cycle: live LabVIEW handles 0 before, 1 after: the plug-in leaves handles behind"}}),
     [](const ::testing::TestParamInfo<PluginCase>& info) { return CaseName(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// check-plugin --json on plug-ins copied into a station folder: the one document.
+nlohmann::json CheckAsJson(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files,
+                           const std::vector<std::string>& arguments, unsigned long exitCode) {
+  ToolStation station(name, "");
+  for (const auto& file : files) station.Copy(file.first, file.second);
+  std::vector<std::string> command = {"check-plugin"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  command.push_back("--json");
+  ChildResult result = station.Run(command);
+  EXPECT_EQ(result.exitCode, exitCode) << result.output;
+  nlohmann::json document = nlohmann::json::parse(result.output, nullptr, false);
+  EXPECT_FALSE(document.is_discarded()) << result.output;
+  if (document.is_discarded()) return nlohmann::json::object();
+  EXPECT_EQ(document.value("command", ""), "check-plugin");
+  EXPECT_EQ(document.value("exit_code", -1), static_cast<int>(exitCode));
+  for (const nlohmann::json& call : document["calls"]) {
+    for (const char* field : {"call", "status", "code", "message", "fatal_code"}) {
+      EXPECT_TRUE(call.contains(field)) << field << " in " << call.dump();
+    }
+  }
+  return document;
+}
+
+// The first finding of the level whose text starts with start, or null.
+nlohmann::json FindingStarting(const nlohmann::json& document, const std::string& level, const std::string& start) {
+  for (const nlohmann::json& finding : document["findings"]) {
+    if (finding.value("level", "") == level && finding.value("text", "").rfind(start, 0) == 0) return finding;
+  }
+  return nullptr;
+}
+
+TEST(CheckPluginJson, ThePairsCallsCyclesAndVerdictInOneDocument) {
+  nlohmann::json document = CheckAsJson(
+      "check-json-pair", {{BinDirectory() + "mockctl.dll", "mockctl.dll"}, {BinDirectory() + "mockdev.dll", "mockdev.dll"}},
+      {"mockctl.dll", "--device", "mockdev.dll", "--options", "port=1"}, 0);
+  EXPECT_EQ(document["files"], nlohmann::json({"mockctl.dll", "mockdev.dll"}));
+  std::vector<std::string> calls;
+  for (const nlohmann::json& call : document["calls"]) {
+    if (calls.size() < 4) calls.push_back(call.value("call", ""));
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"VerifyControllerConnected", "ControllerObjectPointer", "ID_Device",
+                                             "LibraryInitilize"}));
+  ASSERT_GE(document["calls"].size(), 2u);
+  EXPECT_EQ(document["calls"][1].value("code", 0), 15);  // mockctl supports no DebugTools
+  EXPECT_EQ(document["calls"][1].value("message", ""), "Controller Does Not Support 'DebugTools'");
+  EXPECT_EQ(document["cycles"].size(), 50u);
+  EXPECT_FALSE(FindingStarting(document, "ok", "cycle: ID_Device named 'mockdev.dll'").is_null());
+  EXPECT_EQ(document["verdict"].value("passed", false), true) << document.dump(2);
+  // The findings are items, not lines as printed.
+  for (const nlohmann::json& line : document["lines"]) EXPECT_NE(line.get<std::string>().rfind("  ", 0), 0u) << line;
+}
+
+TEST(CheckPluginJson, AChildThatEndsInACallIsAFailureThatNamesIt) {
+  nlohmann::json document = CheckAsJson("check-json-crash", {{OddPlugin("odd_crash_id"), "odd_crash_id.dll"}},
+                                        {"odd_crash_id.dll"}, 2);
+  ASSERT_FALSE(document["calls"].empty());
+  EXPECT_EQ(document["calls"][0].value("call", ""), "VerifyControllerConnected");
+  EXPECT_EQ(document["calls"][0].value("status", true), false);
+  EXPECT_FALSE(FindingStarting(document, "failure", "cycle: access violation in ID_Device (at odd_crash_id.dll+0x")
+                   .is_null())
+      << document.dump(2);
+  EXPECT_EQ(document["verdict"], nlohmann::json({{"passed", false}, {"failures", 1}, {"warnings", 0},
+                                                 {"text", "FAIL, 1 problem"}}));
+}
 
 }  // namespace
