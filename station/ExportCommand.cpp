@@ -5,11 +5,11 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "CommandFunctions.h"
 #include "FolderListing.h"
 #include "LVHost.h"
+#include "Thread.h"
 #include "VectorTable.h"
 #include "WholeFile.h"
 #include "qel_dev.h"
@@ -64,7 +64,7 @@ class ProgressWatch {
       : console_(console) {
     if (!console.Terminal() || expected == 0) return;
     std::set<std::string> before = path.empty() ? TemporaryXmlFiles() : std::set<std::string>();
-    thread_ = std::thread([this, path, expected, before] {
+    thread_ = qel::Thread([this, path, expected, before] {
       std::string file = path;
       for (int ticks = 0; !done_; ++ticks) {
         ::Sleep(100);
@@ -81,7 +81,7 @@ class ProgressWatch {
   }
   ~ProgressWatch() {
     done_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (thread_.Joinable()) thread_.Join();
     console_.EndProgress();
   }
   ProgressWatch(const ProgressWatch&) = delete;
@@ -90,7 +90,7 @@ class ProgressWatch {
  private:
   Console& console_;
   std::atomic<bool> done_{false};
-  std::thread thread_;
+  qel::Thread thread_;
 };
 
 }  // namespace

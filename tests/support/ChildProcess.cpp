@@ -70,7 +70,7 @@ ChildProcess::ChildProcess(const std::string& exe, const std::vector<std::string
   CloseHandle(writeEnd);  // the child holds the only write end now
   // Polls instead of blocking in ReadFile: a process the child starts (Wine's desktop
   // process, say) may inherit the write end and hold it long after the child has ended.
-  reader_ = std::thread([this] {
+  reader_ = qel::Thread([this] {
     char buffer[4096];
     for (;;) {
       bool ended = process_ == nullptr || WaitForSingleObject(process_, 0) != WAIT_TIMEOUT;
@@ -98,7 +98,7 @@ ChildProcess::~ChildProcess() {
     if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
     WaitForSingleObject(process_, INFINITE);
   }
-  if (reader_.joinable()) reader_.join();
+  if (reader_.Joinable()) reader_.Join();
   if (process_ != nullptr) CloseHandle(process_);
   if (readEnd_ != nullptr) CloseHandle(readEnd_);
   DeleteCriticalSection(&outputLock_);
@@ -135,7 +135,7 @@ ChildResult ChildProcess::Wait(DWORD timeoutMs) {
     result.finished = true;
   }
   GetExitCodeProcess(process_, &result.exitCode);
-  if (reader_.joinable()) reader_.join();
+  if (reader_.Joinable()) reader_.Join();
   result.output = OutputSoFar();
   return result;
 }

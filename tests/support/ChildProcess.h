@@ -7,8 +7,9 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "Thread.h"
 
 namespace testing_support {
 
@@ -40,7 +41,7 @@ class ChildProcess {
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
   HANDLE readEnd_ = nullptr;
-  std::thread reader_;
+  qel::Thread reader_;
   CRITICAL_SECTION outputLock_;
   std::string output_;
 };

@@ -5,7 +5,8 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
+
+#include "Thread.h"
 
 namespace testing_support {
 
@@ -15,10 +16,10 @@ inline const char* StationLockState() {
   HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, "QEL_DEV Lock");
   DWORD result = WAIT_FAILED;
   if (mutex != nullptr) {
-    std::thread([&] {
+    qel::Thread([&] {
       result = WaitForSingleObject(mutex, 0);
       if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
-    }).join();
+    }).Join();
     CloseHandle(mutex);
   }
   switch (result) {

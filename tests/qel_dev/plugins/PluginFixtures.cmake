@@ -11,7 +11,7 @@ function(plugin_fixture name)
   set_target_properties(${name} PROPERTIES PREFIX ""
     RUNTIME_OUTPUT_DIRECTORY "${PLUGIN_FIXTURE_DIR}$<0:>")
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
-  target_link_libraries(${name} PRIVATE qel_dev)
+  target_link_libraries(${name} PRIVATE qel_dev qel_thread)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(NOT ARG_NO_VERSION)
     set(version_arguments ${ARG_UNPARSED_ARGUMENTS})
