@@ -5,29 +5,17 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "LVHost.h"
 #include "LVTypes.h"
 #include "SoakCycles.h"
+#include "VecxmlModule.h"
 
 namespace {
 
-typedef MgErr (*RunRoutine)(LV_ErrorCluster* errorIO, LStr** path, LV_stringArray** names,
-                            LV_stringArrayArray** values, LV_int32Array** order, LStr** trailer);
-
-// GetLVSBHeader's header holds the routine table's address at byte 16; the run routine
-// is the table's fourth entry.
-RunRoutine RunRoutineOf(HMODULE module) {
-  auto header = reinterpret_cast<const unsigned char* (*)()>(
-      reinterpret_cast<void (*)()>(GetProcAddress(module, "GetLVSBHeader")));
-  if (header == nullptr) return nullptr;
-  void* const* table;
-  std::memcpy(&table, header() + 16, sizeof table);
-  return reinterpret_cast<RunRoutine>(table[3]);
-}
+using vecxml_testing::RunRoutine;
 
 bool RunOnce(RunRoutine run, long cycle) {
   LV_ErrorCluster cluster = lvhost::NewCluster(false, 0, "");
@@ -38,7 +26,10 @@ bool RunOnce(RunRoutine run, long cycle) {
   LStr** trailer = lvhost::NewString("");
   MgErr result = run(&cluster, path, names, values, order, trailer);
   const bool failed = result != 0 || cluster.status;
-  if (failed) std::printf("cycle %ld: CINRun failed: %d, cluster code %ld\n", cycle, int(result), long(cluster.code));
+  if (failed) {
+    std::printf("cycle %ld: CINRun failed: %d, cluster code %ld\n", cycle, int(result),
+                long(cluster.code));
+  }
   lvhost::Free(names, 1);
   lvhost::Free(values, 2);
   lvhost::Free(order);
@@ -49,15 +40,17 @@ bool RunOnce(RunRoutine run, long cycle) {
 }
 
 bool VecxmlCycle(long cycle) {
-  HMODULE module = LoadLibraryA("vecxml.dll");
-  if (module == nullptr) {
-    std::printf("cycle %ld: vecxml.dll does not load (error %lu)\n", cycle, GetLastError());
-    return false;
+  bool ran = false;
+  {
+    vecxml_testing::VecxmlModule module;
+    if (module.Handle() == nullptr) {
+      std::printf("cycle %ld: vecxml.dll does not load (error %lu)\n", cycle, GetLastError());
+      return false;
+    }
+    RunRoutine run = module.Get<RunRoutine>(vecxml_testing::kRun);
+    if (run == nullptr) std::printf("cycle %ld: vecxml.dll has no run routine\n", cycle);
+    ran = run != nullptr && RunOnce(run, cycle);
   }
-  RunRoutine run = RunRoutineOf(module);
-  const bool ran = run != nullptr && RunOnce(run, cycle);
-  if (run == nullptr) std::printf("cycle %ld: vecxml.dll has no run routine\n", cycle);
-  FreeLibrary(module);
   for (const char* name : {"vecxml.dll", "qel_dev.dll"}) {
     if (GetModuleHandleA(name) != nullptr) {
       std::printf("cycle %ld: %s is still loaded after FreeLibrary\n", cycle, name);
