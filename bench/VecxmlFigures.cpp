@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CinHeader.h"
 #include "Figures.h"
 #include "LVHost.h"
 #include "qel_dev.h"
@@ -18,17 +18,12 @@ namespace {
 typedef MgErr (*RunRoutine)(LV_ErrorCluster* errorIO, LStr** path, LV_stringArray** names,
                             LV_stringArrayArray** values, LV_int32Array** order, LStr** trailer);
 
-// The run routine: entry 3 of the routine table whose address GetLVSBHeader's header
-// holds at byte 16.
+// The run routine, found through GetLVSBHeader's header as LabVIEW finds it.
 RunRoutine FindRun(HMODULE module) {
-  auto header = reinterpret_cast<const unsigned char* (*)()>(
+  auto header = reinterpret_cast<const void* (*)()>(
       reinterpret_cast<void (*)()>(GetProcAddress(module, "GetLVSBHeader")));
   if (header == nullptr) return nullptr;
-  const unsigned char* table;
-  std::memcpy(&table, header() + 16, sizeof table);
-  RunRoutine run;
-  std::memcpy(&run, table + 3 * sizeof(void*), sizeof run);
-  return run;
+  return reinterpret_cast<RunRoutine>(qel::CinRoutineOf(header(), qel::kCinRun));
 }
 
 // The two files the sides write, in the working directory (the bench station).

@@ -7,14 +7,15 @@
 #
 # Makes <name>.dll, the way a station loads it: a shared library without the "lib"
 # prefix, linked with qel_dev::qel_dev and the static C and C++ runtime (so it imports
-# only Windows DLLs and qel_dev.dll), with the version resource that
-# qel_dev_add_version_resource makes from the version options.
+# only Windows DLLs and qel_dev.dll), compiled for SSE2 arithmetic as qel_dev is
+# (qel_dev::sse_math), with the version resource that qel_dev_add_version_resource makes
+# from the version options.
 #
 # The sources include PluginExports.h and define the entry points of their kind. Mistakes
 # fail the build instead of the station: a definition with no earlier declaration (a
 # misspelt name, a signature that differs) is a compile error, and a library that lacks
-# an entry point its kind requires does not link (a controller library:
-# VerifyControllerConnected and ID_Device; a device-specific library: LibraryInitilize).
+# an entry point its kind requires does not link (the entries that PluginEntryPoints.def
+# marks Required).
 #
 # When the package holds the station tool (qel_dev::qelstation) and QEL_DEV_CHECK_PLUGINS
 # is on (the default), each build of the library ends with `qelstation check-plugin` on
@@ -30,6 +31,10 @@ include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/QelDevVersionResource.cmake)
 
 set(_QEL_DEV_PLUGIN_DIR "${CMAKE_CURRENT_LIST_DIR}")
+# The interface's one list of entry points; the package points at its installed copy.
+if(NOT DEFINED QEL_DEV_ENTRY_POINT_LIST)
+  set(QEL_DEV_ENTRY_POINT_LIST "${CMAKE_CURRENT_LIST_DIR}/../qel_dev/include/PluginEntryPoints.def")
+endif()
 option(QEL_DEV_CHECK_PLUGINS "Run qelstation check-plugin on every plug-in after it is built" ON)
 
 # The command that runs the station tool on this machine, or "" when it cannot run here.
@@ -66,18 +71,29 @@ function(qel_dev_add_plugin name)
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "qel_dev_add_plugin(${name}): SOURCES is required")
   endif()
-  # The entry points without which qel_dev cannot use a library of the kind.
+  # The entry points without which qel_dev cannot use a library of the kind, as the
+  # interface's list marks them.
   if(ARG_CONTROLLER)
-    set(required VerifyControllerConnected ID_Device)
+    set(list_kind Controller)
     set(kind "a controller library")
   else()
-    set(required LibraryInitilize)
+    set(list_kind Device)
     set(kind "a device-specific library")
+  endif()
+  set(entry_regex "^QEL_DEV_ENTRY_POINT\\(${list_kind}, *([A-Za-z_0-9]+), *Required,")
+  file(STRINGS "${QEL_DEV_ENTRY_POINT_LIST}" required_lines REGEX "${entry_regex}")
+  set(required "")
+  foreach(line IN LISTS required_lines)
+    string(REGEX REPLACE "${entry_regex}.*" "\\1" entry "${line}")
+    list(APPEND required ${entry})
+  endforeach()
+  if(NOT required)
+    message(FATAL_ERROR "qel_dev_add_plugin(${name}): no required entry point listed in ${QEL_DEV_ENTRY_POINT_LIST}")
   endif()
 
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
-  target_link_libraries(${name} PRIVATE qel_dev::qel_dev)
+  target_link_libraries(${name} PRIVATE qel_dev::qel_dev qel_dev::sse_math)
   # The static runtime, so the plug-in imports no compiler DLLs; qel_dev::qel_dev adds
   # qel_dev::module_runtime, which makes that runtime give back at unload what it took.
   target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++ -static)

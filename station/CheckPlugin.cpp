@@ -150,7 +150,7 @@ void RunCycle(const std::string& plugin, const Options& options, Findings& findi
   if (child.timedOut) {
     findings.Fail("cycle: did not finish within " + std::to_string(options.timeoutSeconds) +
                   " s: the plug-in hangs, or waits in a message box, in its start-up or exit");
-  } else if (!finished && child.exitCode != kCycleCrashedExit) {
+  } else if (!finished && child.exitCode != kExitCycleCrashed) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", child.exitCode);
     findings.Fail(std::string("cycle: the child process ended with code ") + code +

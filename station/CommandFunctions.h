@@ -17,7 +17,4 @@ ExitStatus RunLock(const Options& options, Console& console);
 ExitStatus RunCheckPlugin(const Options& options, Console& console);
 ExitStatus RunPluginCycle(const Options& options, Console& console);
 
-// plugin-cycle's exit code after it reported a crash of the plug-in itself.
-const unsigned long kCycleCrashedExit = 3;
-
 }  // namespace station

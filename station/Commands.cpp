@@ -48,13 +48,17 @@ const Command kCommands[] = {
      "writes every combination as vecxml's XML document through its run routine, as a\n"
      "LabVIEW diagram calls it. -o FILE names the file; without it vecxml makes a\n"
      "temporary file, whose path is printed. --trailer TEXT ends every combination;\n"
-     "--order LIST (such as 1,0) chooses the vector shown at each position.\n",
+     "--order LIST (such as 1,0, each vector once) gives position j the values of vector\n"
+     "LIST[j]; the names stay in the table's order, as vecxml writes them. Vectors need\n"
+     "names of their own; line ends may be LF, CR LF or CR.\n",
      "-o --trailer --order", 1, 1, RunExport, false},
-    {"lock", "lock [--hold SECONDS]", "takes the station lock as a device call does",
+    {"lock", "lock [--hold SECONDS] [--timeout SECONDS]", "takes the station lock as a device call does",
      "Takes the station lock (\"QEL_DEV Lock\") as a device call would, says how long the\n"
      "wait took and whether another qel_dev instance held it last, and with --hold keeps\n"
-     "it for SECONDS before giving it back, to watch other processes wait.\n",
-     "--hold", 0, 0, RunLock, false},
+     "it for SECONDS before giving it back, to watch other processes wait. While another\n"
+     "process holds it, says which (process id, program, how long it has held it); gives\n"
+     "up after --timeout seconds (default 60, as qel_dev waits).\n",
+     "--hold --timeout", 0, 0, RunLock, false},
     {"check-plugin", "check-plugin FILE [--options TEXT] [--timeout SECONDS]",
      "checks a plug-in library before it reaches a station",
      "Which interface FILE implements (controller or device, from its exports); each\n"
@@ -182,6 +186,7 @@ bool ParseArguments(const Command& command, int argc, const char* const* argv,
       *problem = "'" + std::string(command.name) + "' has no option '" + name + "'";
       return false;
     }
+    options->given.insert(name);
     if (flag->boolean != nullptr) {
       if (inlineValue) {
         *problem = "option '" + name + "' takes no value";

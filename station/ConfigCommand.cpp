@@ -2,6 +2,7 @@
 #include <string>
 
 #include "CommandFunctions.h"
+#include "ResourceFileSearch.h"
 #include "qel_dev.h"
 
 namespace station {
@@ -25,17 +26,17 @@ const ConfigValue kValues[] = {
 
 // Where qel_dev looks for its configuration, in its order.
 std::string FoundConfiguration(Console& console) {
-  const std::string besideProgram = std::string(LabVIEW_FilePath().CStr()) + "qel_dev.rsc";
-  const std::string besideLibrary =
-      std::string(RemoveFileNameFromPath(CommonDLL_FileName(true)).CStr()) + "qel_dev.rsc";
-  if (DoesFileExists(besideProgram.c_str())) {
-    console.Line("qel_dev.rsc: %s (beside this program)", besideProgram.c_str());
-    return besideProgram;
+  const std::vector<qel::ResourceFileCandidate> candidates = qel::ResourceFileCandidates(
+      LabVIEW_FilePath().CStr(), RemoveFileNameFromPath(CommonDLL_FileName(true)).CStr());
+  for (const qel::ResourceFileCandidate& candidate : candidates) {
+    if (!DoesFileExists(candidate.path.c_str())) continue;
+    const bool besideProgram = candidate.place == qel::ResourceFilePlace::BesideProgram;
+    console.Line("qel_dev.rsc: %s (beside %s)", candidate.path.c_str(),
+                 besideProgram ? "this program" : "qel_dev.dll");
+    return candidate.path;
   }
-  if (DoesFileExists(besideLibrary.c_str())) {
-    console.Line("qel_dev.rsc: %s (beside qel_dev.dll)", besideLibrary.c_str());
-    return besideLibrary;
-  }
+  const std::string& besideProgram = candidates[0].path;
+  const std::string& besideLibrary = candidates[1].path;
   if (besideProgram == besideLibrary) {
     console.Line("qel_dev.rsc: not found as %s", besideProgram.c_str());
   } else {

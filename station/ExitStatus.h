@@ -1,16 +1,14 @@
 // ExitStatus.h - the exit codes of qelstation, which scripts test.
 #pragma once
 
+#include "ExitCodes.h"
+
 class ErrorCluster;
 
 namespace station {
 
-enum ExitStatus {
-  kExitClean = 0,      // nothing to report
-  kExitFindings = 1,   // version warnings, or a plug-in that fails its check
-  kExitError = 2,      // the libraries reported an error, or an input could not be used
-  kExitUsage = 64,     // the command line is wrong
-};
+// The tree's one list of exit codes (ExitCodes.h).
+using namespace qel;
 
 // Clean for an empty cluster, findings for a warning (a code with the status false),
 // error for an error or a fatal code. Every command ends through this one mapping.

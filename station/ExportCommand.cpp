@@ -2,10 +2,10 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstring>
 #include <set>
 #include <string>
 
+#include "CinHeader.h"
 #include "CommandFunctions.h"
 #include "FolderListing.h"
 #include "LVHost.h"
@@ -20,9 +20,6 @@ namespace {
 typedef MgErr (*CinRunRoutine)(LV_ErrorCluster* errorIO, LStr** path, LV_stringArray** names,
                                LV_stringArrayArray** values, LV_int32Array** order, LStr** trailer);
 
-const size_t kRunRoutine = 3;       // CINRun's place in the routine table
-const size_t kRoutineTableAt = 16;  // where the header holds the table's address
-
 // vecxml's run routine, found as LabVIEW finds it: GetLVSBHeader, the "CIN " header, the
 // routine table it points at. Null with *problem set when any of it is missing.
 CinRunRoutine FindRunRoutine(HMODULE module, std::string* problem) {
@@ -31,14 +28,12 @@ CinRunRoutine FindRunRoutine(HMODULE module, std::string* problem) {
     *problem = "vecxml.dll does not export GetLVSBHeader";
     return nullptr;
   }
-  const unsigned char* bytes = static_cast<const unsigned char*>(header());
-  if (bytes == nullptr || std::memcmp(bytes + 8, "CIN ", 4) != 0) {
+  const void* bytes = header();
+  if (!qel::IsCinHeader(bytes)) {
     *problem = "vecxml.dll's header is no code-interface header";
     return nullptr;
   }
-  void* const* routines = nullptr;
-  std::memcpy(&routines, bytes + kRoutineTableAt, sizeof routines);
-  return routines == nullptr ? nullptr : reinterpret_cast<CinRunRoutine>(routines[kRunRoutine]);
+  return reinterpret_cast<CinRunRoutine>(qel::CinRoutineOf(bytes, qel::kCinRun));
 }
 
 // The temporary files that vecxml names ("HWT" and a number), with their folder.
@@ -132,9 +127,9 @@ ExitStatus RunExport(const Options& options, Console& console) {
     return kExitError;
   }
 
-  console.Line("table: %s, %u vectors, %u combinations", tablePath.c_str(),
+  console.Line("table: %s, %u vectors, %llu combinations", tablePath.c_str(),
                static_cast<unsigned>(table.names.size()),
-               CombinationCount(table));
+               static_cast<unsigned long long>(CombinationCount(table)));
   LV_ErrorCluster errorIO = lvhost::NewCluster(false, 0, "");
   LStr** path = lvhost::NewString(options.output);
   LV_stringArray** names = lvhost::NewStringArray(table.names);

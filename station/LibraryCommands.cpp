@@ -1,6 +1,7 @@
 // LibraryCommands.cpp - load, verify, report and update: the plug-in libraries as the
 // station's diagrams use them.
 #include "CommandFunctions.h"
+#include "LibraryEntry.h"
 #include "StationSequence.h"
 #include "qel_dev.h"
 
@@ -50,10 +51,8 @@ ExitStatus RunUpdate(const Options& options, Console& console) {
   UpdateLocalDLL(&error, options.operands[0].c_str());
   console.Outcome(("UpdateLocalDLL('" + options.operands[0] + "')").c_str(), error);
   if (!error.Status()) {
-    const std::string entry = options.operands[0];
-    TString file = RemovePathFromFileName(entry.substr(0, entry.find('|')).c_str());
-    file.Trim();
-    console.Line("  local copy: %s%s", LocalDllPath(nullptr).CStr(), file.CStr());
+    const std::string file = qel::SplitLibraryEntry(options.operands[0]).file;
+    console.Line("  local copy: %s%s", LocalDllPath(nullptr).CStr(), file.c_str());
   }
   return Worse(configuration, StatusOf(error));
 }

@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "CommandFunctions.h"
-#include "qel_dev.h"
+#include "StationLock.h"
 
 namespace station {
 namespace {
@@ -27,17 +27,10 @@ uint32_t OwnerStampNow() {
 
 ExitStatus RunLock(const Options& options, Console& console) {
   const uint32_t before = OwnerStampNow();
-  ErrorCluster error;
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  ResourceLock lock(&error, true);
-  QueryPerformanceCounter(&end);
-  const double waitedMs = 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart;
-
-  console.Outcome("taking the station lock", error);
-  console.Line("waited %.1f ms", waitedMs);
-  if (error.Status()) return StatusOf(error);
+  StationLockHold lock;
+  const ExitStatus taken = lock.Take(options.given.count("--timeout") ? options.timeoutSeconds : kDeviceCallWaitSeconds, console);
+  console.Line("waited %.1f ms", lock.WaitedMs());
+  if (!lock.Held()) return taken;
 
   const uint32_t after = OwnerStampNow();
   if (before == 0) {
@@ -51,9 +44,9 @@ ExitStatus RunLock(const Options& options, Console& console) {
     console.Line("holding the lock for %d s", options.holdSeconds);
     ::Sleep(static_cast<DWORD>(options.holdSeconds) * 1000);
   }
-  lock.UnLock();
+  lock.Release();
   console.Line("lock released");
-  return StatusOf(error);
+  return taken;
 }
 
 }  // namespace station

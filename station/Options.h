@@ -1,6 +1,7 @@
 // Options.h - what the command line of qelstation asks for.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct Options {
 
   // The command's operands, in order: ENTRY, NAME, FILE or TABLE.
   std::vector<std::string> operands;
+
+  // The flags the command line gave, as spelt there ("--timeout"), for defaults that
+  // differ between commands.
+  std::set<std::string> given;
 
   // --help: print the command's help instead of running it.
   bool help = false;
@@ -33,7 +38,8 @@ struct Options {
   // check-plugin --options TEXT: the options handed to the plug-in's start entry point.
   std::string pluginOptions;
 
-  // check-plugin --timeout SECONDS: how long the load-and-start cycle may take.
+  // check-plugin --timeout SECONDS: how long the load-and-start cycle may take; lock
+  // --timeout: how long to wait for the lock (60 when not given, as qel_dev waits).
   int timeoutSeconds = 30;
 
   // lock --hold SECONDS: how long to keep the lock after taking it.

@@ -19,7 +19,7 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
   std::printf("  FAIL  cycle: the plug-in crashed (exception 0x%08lX at address %p)\n",
               exception->ExceptionRecord->ExceptionCode, exception->ExceptionRecord->ExceptionAddress);
   std::fflush(stdout);
-  ExitProcess(kCycleCrashedExit);
+  ExitProcess(kExitCycleCrashed);
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -42,9 +42,18 @@ void StartOutcome(const char* name, const ErrorCluster& error, Findings& finding
   }
 }
 
-void CallExit(HMODULE module, const char* name, bool started, const ErrorCluster& start, Findings& findings) {
+// The entry point of a descriptor from PluginInterface.h, with its own type; null when
+// the module lacks it.
+template <typename Entry>
+typename Entry::Function* Find(HMODULE module) {
+  return EntryPointAs<typename Entry::Function>(GetProcAddress(module, Entry::Name));
+}
+
+template <typename Exit>
+void CallExit(HMODULE module, bool started, const ErrorCluster& start, Findings& findings) {
   if (!started) return;
-  auto exit = EntryPointAs<LibraryExitFunction>(GetProcAddress(module, name));
+  const char* name = Exit::Name;
+  auto* exit = Find<Exit>(module);
   if (start.Status()) {
     findings.Note(std::string("cycle: ") + name + " not called, as the start failed");
   } else if (exit != nullptr) {
@@ -72,22 +81,22 @@ ExitStatus RunPluginCycle(const Options& options, Console& console) {
   findings.Ok("cycle: loaded");
   // A library of both kinds starts as a controller, then as a device, and exits the other
   // way round, as qel_dev runs them.
-  auto verify = EntryPointAs<VerifyControllerConnectedFunction>(GetProcAddress(module, "VerifyControllerConnected"));
-  auto initialize = EntryPointAs<LibraryInitilizeFunction>(GetProcAddress(module, "LibraryInitilize"));
+  auto* verify = Find<EntryPoints::VerifyControllerConnected>(module);
+  auto* initialize = Find<EntryPoints::LibraryInitilize>(module);
   ErrorCluster controller, device;
   if (verify != nullptr) {
     verify(&controller, TString(options.pluginOptions.c_str()), 0);
-    StartOutcome("VerifyControllerConnected", controller, findings);
+    StartOutcome(EntryPoints::VerifyControllerConnected::Name, controller, findings);
   }
   if (initialize != nullptr && !controller.Status()) {
     TString text;
     initialize(&device, &text, TString(options.pluginOptions.c_str()), 0);
-    StartOutcome("LibraryInitilize", device, findings);
+    StartOutcome(EntryPoints::LibraryInitilize::Name, device, findings);
     if (!text.IsEmpty()) findings.Note(std::string("cycle: LibraryInitilize wrote '") + text.CStr() + "'");
   }
   // As qel_dev does: a library whose start failed is released without its exit.
-  CallExit(module, "LibraryExit", initialize != nullptr && !controller.Status(), device, findings);
-  CallExit(module, "ControllerExit", verify != nullptr, controller, findings);
+  CallExit<EntryPoints::LibraryExit>(module, initialize != nullptr && !controller.Status(), device, findings);
+  CallExit<EntryPoints::ControllerExit>(module, verify != nullptr, controller, findings);
   if (FreeLibrary(module)) {
     findings.Ok("cycle: released");
   } else {

@@ -1,29 +1,49 @@
 #include "PluginEntryPoints.h"
 
+#include <array>
 #include <cctype>
+
+#include "PluginInterface.h"
 
 namespace station {
 namespace {
 
-const EntryPoint kControllerEntries[] = {
-    {"VerifyControllerConnected", true},
-    {"ID_Device", true},
-    {"ControllerObjectPointer", false},
-    {"ControllerExit", false},
-    {"ControllerVersionInfo", false},
+// The interface's list, in its order.
+struct ListedEntry {
+  EntryPoints::Kind kind;
+  EntryPoint entry;
+};
+constexpr ListedEntry kListed[] = {
+#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters) \
+  {EntryPoints::name::OfKind, {EntryPoints::name::Name, EntryPoints::name::Required}},
+#include "PluginEntryPoints.def"
 };
 
-const EntryPoint kDeviceEntries[] = {
-    {"LibraryInitilize", true},
-    {"LibraryExit", false},
-    {"DeviceSpecificVersionInfo", false},
-};
+constexpr size_t CountOf(EntryPoints::Kind kind) {
+  size_t count = 0;
+  for (const ListedEntry& listed : kListed) count += listed.kind == kind;
+  return count;
+}
 
-const PluginInterface kController{"controller", "VerifyControllerConnected", "ControllerExit",
-                                  kControllerEntries,
-                                  sizeof kControllerEntries / sizeof kControllerEntries[0]};
-const PluginInterface kDevice{"device", "LibraryInitilize", "LibraryExit", kDeviceEntries,
-                              sizeof kDeviceEntries / sizeof kDeviceEntries[0]};
+// One kind's entries, in the list's order.
+template <EntryPoints::Kind kind>
+constexpr std::array<EntryPoint, CountOf(kind)> EntriesOf() {
+  std::array<EntryPoint, CountOf(kind)> entries{};
+  size_t next = 0;
+  for (const ListedEntry& listed : kListed) {
+    if (listed.kind == kind) entries[next++] = listed.entry;
+  }
+  return entries;
+}
+
+constexpr auto kControllerEntries = EntriesOf<EntryPoints::Kind::Controller>();
+constexpr auto kDeviceEntries = EntriesOf<EntryPoints::Kind::Device>();
+
+const PluginInterface kController{"controller", EntryPoints::VerifyControllerConnected::Name,
+                                  EntryPoints::ControllerExit::Name, kControllerEntries.data(),
+                                  kControllerEntries.size()};
+const PluginInterface kDevice{"device", EntryPoints::LibraryInitilize::Name, EntryPoints::LibraryExit::Name,
+                              kDeviceEntries.data(), kDeviceEntries.size()};
 
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;

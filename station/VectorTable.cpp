@@ -2,11 +2,22 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 
 namespace station {
 namespace {
 
-const uint64_t kMaxCombinations = 0x7FFFFFFF;
+// The end of the line that starts at start (CR LF, LF or CR alone) and where the next
+// line starts; npos and text.size() for a last line without a line end.
+size_t LineEnd(const std::string& text, size_t start, size_t* next) {
+  size_t end = text.find_first_of("\r\n", start);
+  if (end == std::string::npos) {
+    *next = text.size();
+  } else {
+    *next = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return end;
+}
 
 std::string Trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(" \t");
@@ -72,11 +83,12 @@ bool ParseVectorTable(const std::string& text, VectorTable* table, TableProblem*
     return false;
   }
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  std::map<std::string, int> lineOfName;
   for (int number = 1; start < text.size() || number == 1; ++number) {
-    size_t end = text.find('\n', start);
+    size_t next = 0;
+    size_t end = LineEnd(text, start, &next);
     std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? text.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    start = next;
     std::string content = Trimmed(line);
     if (content.empty() || content[0] == '#') {
       if (end == std::string::npos) break;
@@ -92,6 +104,12 @@ bool ParseVectorTable(const std::string& text, VectorTable* table, TableProblem*
       *problem = {number, "the vector has no name before the ':'"};
       return false;
     }
+    if (lineOfName.count(name) != 0) {
+      *problem = {number, "vector '" + name + "' is already named on line " +
+                              std::to_string(lineOfName[name]) + "; give each vector its own name"};
+      return false;
+    }
+    lineOfName[name] = number;
     std::vector<std::string> values;
     std::string message;
     if (!ParseValues(line.substr(colon + 1), &values, &message)) {
@@ -108,21 +126,21 @@ bool ParseVectorTable(const std::string& text, VectorTable* table, TableProblem*
   }
   uint64_t combinations = 1;
   for (const std::vector<std::string>& values : table->values) {
-    combinations *= values.size();
-    if (combinations > kMaxCombinations) {
-      *problem = {0, "more than 2147483647 combinations, which vecxml cannot count"};
+    if (combinations > UINT64_MAX / values.size() || combinations * values.size() == UINT64_MAX) {
+      *problem = {0, "2^64 - 1 combinations or more, past what vecxml counts"};
       return false;
     }
+    combinations *= values.size();
   }
   return true;
 }
 
-uint32_t CombinationCount(const VectorTable& table) {
+uint64_t CombinationCount(const VectorTable& table) {
   uint64_t combinations = 1;
   for (const std::vector<std::string>& values : table.values) {
     if (!values.empty()) combinations *= values.size();
   }
-  return static_cast<uint32_t>(combinations);
+  return combinations;
 }
 
 bool ParseOrder(const std::string& list, size_t vectors, std::vector<int32_t>* order,
@@ -150,6 +168,18 @@ bool ParseOrder(const std::string& list, size_t vectors, std::vector<int32_t>* o
   if (order->size() != vectors) {
     *problem = "--order names " + std::to_string(order->size()) + " positions; the table has " +
                std::to_string(vectors) + " vectors";
+    return false;
+  }
+  std::vector<size_t> positions(vectors, 0);
+  for (int32_t index : *order) ++positions[static_cast<size_t>(index)];
+  // As many positions as vectors: a vector named twice leaves another without a place.
+  size_t twice = 0, none = 0;
+  while (twice < vectors && positions[twice] < 2) ++twice;
+  while (none < vectors && positions[none] != 0) ++none;
+  if (twice < vectors) {
+    *problem = "--order gives vector " + std::to_string(twice) + " " +
+               std::to_string(positions[twice]) + " positions and vector " + std::to_string(none) +
+               " none; name each vector once";
     return false;
   }
   return true;

@@ -11,12 +11,13 @@
 // - A value in double quotes keeps everything inside, commas and outer spaces included;
 //   a quote inside is written twice (""). "" is the empty value; an unquoted value may
 //   not be empty.
-// - The name is everything before the first colon and may not be empty. Every vector
-//   needs at least one value; the table needs at least one vector.
-// - Line ends may be LF or CR LF; a UTF-8 byte-order mark at the start is skipped. No
-//   NUL bytes: vecxml writes texts up to their first NUL.
-// - The product of the vectors' sizes (the number of combinations) must stay below 2^31,
-//   the limit of vecxml's signed 32-bit counting.
+// - The name is everything before the first colon and may not be empty, and no two
+//   vectors share a name. Every vector needs at least one value; the table needs at least
+//   one vector.
+// - Line ends may be LF, CR LF or CR alone; a UTF-8 byte-order mark at the start is
+//   skipped. No NUL bytes: vecxml writes texts up to their first NUL.
+// - The product of the vectors' sizes (the number of combinations) must stay below 2^64,
+//   the limit of vecxml's 64-bit counting.
 #pragma once
 
 #include <stdint.h>
@@ -40,10 +41,12 @@ struct TableProblem {
 bool ParseVectorTable(const std::string& text, VectorTable* table, TableProblem* problem);
 
 // Every combination of one value per vector.
-uint32_t CombinationCount(const VectorTable& table);
+uint64_t CombinationCount(const VectorTable& table);
 
-// --order: comma-separated vector indexes, one per output position, exactly one per
-// vector, each from 0 to the count of vectors - 1. "" gives 0, 1, 2, ...
+// --order: comma-separated vector indexes, one per output position, each vector at
+// exactly one position (each index from 0 to the count of vectors - 1, once). Position j
+// shows the values of vector order[j] under the name of vector j: vecxml keeps the names
+// in the table's order. "" gives 0, 1, 2, ...
 bool ParseOrder(const std::string& list, size_t vectors, std::vector<int32_t>* order,
                 std::string* problem);
 

@@ -8,19 +8,10 @@
 #include <strings.h>
 #include <vector>
 
+#include "VersionStrings.h"
+
 namespace station {
 namespace {
-
-// A string of the 040904B0 table, the only one qel_dev reads; false when it is absent.
-bool StringValue(std::vector<char>& block, const char* key, std::string* value) {
-  char query[96];
-  std::snprintf(query, sizeof query, "\\StringFileInfo\\040904B0\\%s", key);
-  void* text = nullptr;
-  UINT length = 0;
-  if (!VerQueryValueA(block.data(), query, &text, &length) || text == nullptr) return false;
-  *value = std::string(static_cast<const char*>(text), length).c_str();
-  return true;
-}
 
 // The numbers in a version string such as "1, 0, 0, 0" or "1.0.0.0".
 std::vector<unsigned long> NumbersIn(const std::string& text) {
@@ -65,7 +56,7 @@ void CheckVersionResource(const std::string& path, Findings& findings) {
   findings.Ok(std::string("version resource: fixed file version ") + fixedText);
 
   std::string fileVersion, originalName;
-  if (!StringValue(block, "FileVersion", &fileVersion)) {
+  if (!qel::ReadVersionString(block.data(), "FileVersion", &fileVersion)) {
     findings.Fail("version resource: no \"FileVersion\" in a 040904B0 string table (language 0409, "
                   "code page 04B0), the only one qel_dev reads: the version report shows an "
                   "empty name and version");
@@ -79,7 +70,7 @@ void CheckVersionResource(const std::string& path, Findings& findings) {
     }
   }
   const std::string fileName = FileNameOf(path);
-  if (!StringValue(block, "OriginalFilename", &originalName)) {
+  if (!qel::ReadVersionString(block.data(), "OriginalFilename", &originalName)) {
     findings.Fail("version resource: no \"OriginalFilename\" in the 040904B0 table; the version "
                   "report names the library by it");
   } else if (strcasecmp(originalName.c_str(), fileName.c_str()) == 0) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "CinHeader.h"
 #include "CinRun.h"
 #include "LVRTTable.h"
 
@@ -26,28 +27,17 @@ MgErr CINProperties(int32_t property, void* data) {
   return 0;
 }
 
-typedef void (*AnyRoutine)();
+using qel::CinRoutine;
 
-// In the order LabVIEW's code-interface convention indexes them.
-const AnyRoutine kRoutines[8] = {
-    reinterpret_cast<AnyRoutine>(&CINInit),   reinterpret_cast<AnyRoutine>(&CINDispose),
-    reinterpret_cast<AnyRoutine>(&CINAbort),  reinterpret_cast<AnyRoutine>(&CINRun),
-    reinterpret_cast<AnyRoutine>(&CINLoad),   reinterpret_cast<AnyRoutine>(&CINSave),
-    reinterpret_cast<AnyRoutine>(&CINUnload), reinterpret_cast<AnyRoutine>(&CINProperties),
+// In the order of qel::CinRoutineIndex.
+const CinRoutine kRoutines[qel::kCinRoutineCount] = {
+    reinterpret_cast<CinRoutine>(&CINInit),   reinterpret_cast<CinRoutine>(&CINDispose),
+    reinterpret_cast<CinRoutine>(&CINAbort),  reinterpret_cast<CinRoutine>(&CINRun),
+    reinterpret_cast<CinRoutine>(&CINLoad),   reinterpret_cast<CinRoutine>(&CINSave),
+    reinterpret_cast<CinRoutine>(&CINUnload), reinterpret_cast<CinRoutine>(&CINProperties),
 };
 
-#pragma pack(push, 1)
-struct CinHeader {
-  uint8_t reserved[8];
-  char typeTag[4];          // "CIN "
-  int32_t version;          // 4
-  const AnyRoutine* routines;
-  uint8_t unused[12];
-};
-#pragma pack(pop)
-static_assert(sizeof(CinHeader) == 32, "the header is 32 packed bytes");
-
-CinHeader header = {{0}, {'C', 'I', 'N', ' '}, 4, nullptr, {0}};
+qel::CinHeader header = {{0}, {'C', 'I', 'N', ' '}, qel::kCinVersion, nullptr, {0}};
 
 }  // namespace
 

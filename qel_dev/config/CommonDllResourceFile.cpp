@@ -5,11 +5,12 @@
 
 #include "ErrorCodes.h"
 #include "FileUtilities.h"
+#include "ResourceFileSearch.h"
 #include "config/ResourceStringTable.h"
 
 namespace {
 
-const char ResourceFileName[] = "qel_dev.rsc";
+const char* const ResourceFileName = qel::kResourceFileName;
 const char UnknownValue[] = "<Unknown>";
 
 // The read buffer, terminator included: longer strings are cut to 259 characters.
@@ -17,12 +18,12 @@ constexpr int StringBufferSize = 260;
 
 bool IsUnread(const TString& value) { return value.CStr()[0] == '<'; }
 
-// Beside the executable first, then beside qel_dev.dll; empty when neither has one.
+// The first of the places qel_dev looks in that has one; empty when none has.
 TString FindResourceFile() {
-  TString besideExecutable = LabVIEW_FilePath() + ResourceFileName;
-  if (DoesFileExists(besideExecutable)) return besideExecutable;
-  TString besideLibrary = RemoveFileNameFromPath(CommonDLL_FileName(true)) + ResourceFileName;
-  if (DoesFileExists(besideLibrary)) return besideLibrary;
+  for (const qel::ResourceFileCandidate& candidate : qel::ResourceFileCandidates(
+           LabVIEW_FilePath().CStr(), RemoveFileNameFromPath(CommonDLL_FileName(true)).CStr())) {
+    if (DoesFileExists(candidate.path.c_str())) return candidate.path.c_str();
+  }
   return TString();
 }
 

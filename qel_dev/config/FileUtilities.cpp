@@ -7,25 +7,13 @@
 #include <vector>
 
 #include "ErrorCodes.h"
+#include "PathParts.h"
 #include "config/ModuleFileName.h"
 #include "config/ModuleHandle.h"
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Where the runtime's path splitting puts the end of drive and directory: after a
-// leading "X:" and after the last separator that follows it. Splitting here instead of
-// through fixed-size buffers keeps a long path whole.
-unsigned int DirectoryEnd(const char* path) {
-  unsigned int length = static_cast<unsigned int>(std::strlen(path));
-  unsigned int driveLength = (length >= 2 && path[1] == ':') ? 2 : 0;
-  unsigned int end = driveLength;
-  for (unsigned int i = driveLength; i < length; ++i) {
-    if (IsSeparator(path[i])) end = i + 1;
-  }
-  return end;
-}
+unsigned int DirectoryEnd(const char* path) { return static_cast<unsigned int>(qel::DirectoryEnd(path)); }
 
 bool HasDirectoryPart(const char* path) {
   unsigned int driveLength = (path[0] != '\0' && path[1] == ':') ? 2 : 0;
@@ -34,7 +22,7 @@ bool HasDirectoryPart(const char* path) {
 
 TString WithoutTrailingSeparators(const TString& path) {
   unsigned int length = static_cast<unsigned int>(std::strlen(path.CStr()));
-  while (length > 0 && IsSeparator(path.CStr()[length - 1])) --length;
+  while (length > 0 && qel::IsPathSeparator(path.CStr()[length - 1])) --length;
   return TString(path.CStr(), length);
 }
 

@@ -46,6 +46,25 @@ void StampBlock() {
   OwnerStamp()[1] = GetCurrentProcessId();
 }
 
+// How many ResourceLock objects of this process hold the mutex: it is recursive, and the
+// holder record stays until the last of them lets go. Only the holding thread touches it.
+unsigned HoldingObjects = 0;
+
+volatile uint32_t* HolderRecord() {
+  return static_cast<volatile uint32_t*>(ResourceLock::SharedMemAddress) +
+         ResourceLockHolderOffset / sizeof(uint32_t);
+}
+
+void RecordHolder(uint32_t processId, uint32_t acquiredTick) {
+  HolderRecord()[0] = processId;
+  HolderRecord()[1] = acquiredTick;
+}
+
+// Every path on which the mutex becomes ours.
+void Acquired() {
+  if (HoldingObjects++ == 0) RecordHolder(GetCurrentProcessId(), GetTickCount());
+}
+
 }  // namespace
 
 void OpenLockObjects() {
@@ -92,6 +111,7 @@ void ResourceLock::Lock(ErrorCluster* error) {
   switch (WaitForSingleObject(LockHandle, kWaitLimitMs)) {
     case WAIT_OBJECT_0:
       Locked = true;
+      Acquired();
       // Another instance may have changed the device since this one last held the lock.
       if (SharedMemStatus && StampIsOurs()) return;
       StampBlock();
@@ -101,6 +121,7 @@ void ResourceLock::Lock(ErrorCluster* error) {
     case WAIT_ABANDONED:
       // The mutex is ours now, but what its last owner left behind is unknown.
       Locked = true;
+      Acquired();
       error->SetError(ErrorCodes::LockFailed, "QEL_DEV.dll Resource Lock in a Undefined State!");
       return;
     case WAIT_TIMEOUT:
@@ -116,5 +137,13 @@ void ResourceLock::Lock(ErrorCluster* error) {
 }
 
 void ResourceLock::UnLock() {
-  if (Locked && ReleaseMutex(LockHandle)) Locked = false;
+  if (!Locked) return;
+  // Cleared while the mutex is still ours; put back if the release fails.
+  const uint32_t processId = HolderRecord()[0], acquiredTick = HolderRecord()[1];
+  if (--HoldingObjects == 0) RecordHolder(0, 0);
+  if (ReleaseMutex(LockHandle)) {
+    Locked = false;
+  } else if (HoldingObjects++ == 0) {
+    RecordHolder(processId, acquiredTick);
+  }
 }

@@ -1,11 +1,12 @@
 // PluginInterface.h - the entry points of controller and device-specific libraries.
 //
-// A plug-in exports them under these plain names as extern "C" cdecl functions; qel_dev
+// A plug-in exports them under their plain names as extern "C" cdecl functions; qel_dev
 // finds them by name after loading the library from the station's local library folder.
-// TString arguments by value belong to the callee for the call; pointers are borrowed.
-// Nothing may throw out of an entry point. A plug-in includes PluginExports.h, which
-// declares its entry points through these types, so a definition that differs does not
-// compile.
+// Nothing may throw out of an entry point. PluginEntryPoints.def lists them with their
+// signatures; this header gives each a function type, NameFunction, and a descriptor,
+// EntryPoints::Name, that ties the plain name to that type. A plug-in includes
+// PluginExports.h, which declares its entry points through these types, so a definition
+// that differs does not compile.
 #pragma once
 
 #include "ErrorCluster.h"
@@ -20,25 +21,25 @@
 #endif
 
 extern "C" {
-
-// Controller library. Required: VerifyControllerConnected (an error left in error makes
-// qel_dev release the library again) and ID_Device; the others are optional.
-typedef void QEL_DEV_CDECL VerifyControllerConnectedFunction(ErrorCluster* error, TString options,
-                                                             unsigned long reserved);  // 0
-// Asked once for "DebugTools" with a scratch cluster; the result may be null.
-typedef void* QEL_DEV_CDECL ControllerObjectPointerFunction(ErrorCluster* error,
-                                                            TString objectName);
-typedef void QEL_DEV_CDECL ControllerExitFunction();
-typedef void QEL_DEV_CDECL ID_DeviceFunction(ErrorCluster* error, TString* deviceLibrary);
-// The text is appended to the version report.
-typedef void QEL_DEV_CDECL ControllerVersionInfoFunction(TString* text);
-
-// Device-specific library. Required: LibraryInitilize (spelled so); an error left in
-// error makes qel_dev release the library again, the text is returned to the caller.
-typedef void QEL_DEV_CDECL LibraryInitilizeFunction(ErrorCluster* error, TString* text,
-                                                    TString options,
-                                                    unsigned long reserved);  // 0
-typedef void QEL_DEV_CDECL LibraryExitFunction();
-typedef void QEL_DEV_CDECL DeviceSpecificVersionInfoFunction(TString* text);
-
+#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters) \
+  typedef result QEL_DEV_CDECL name##Function parameters;
+#include "PluginEntryPoints.def"
 }  // extern "C"
+
+namespace EntryPoints {
+
+enum class Kind { Controller, Device };
+enum class Presence { Required, Optional };
+
+// One type per entry point: a look-up by descriptor cannot pair a name with another
+// entry point's function type.
+#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters) \
+  struct name {                                                       \
+    using Function = name##Function;                                  \
+    static constexpr const char* Name = #name;                        \
+    static constexpr Kind OfKind = Kind::kind;                        \
+    static constexpr bool Required = Presence::presence == Presence::Required; \
+  };
+#include "PluginEntryPoints.def"
+
+}  // namespace EntryPoints

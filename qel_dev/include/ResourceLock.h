@@ -1,8 +1,19 @@
 // ResourceLock.h - the station-wide device lock shared by every process that loads qel_dev.
 #pragma once
 
+#include <stdint.h>
+
 #include "ErrorCluster.h"
 #include "QelDevApi.h"
+
+// Who holds the lock now, in bytes 8-15 of the shared block: the holder's process id and
+// the system tick count (GetTickCount) at which it took the lock; both zero while nobody
+// holds it. Written and cleared under the mutex; others read it only as a hint.
+struct ResourceLockHolder {
+  uint32_t processId;
+  uint32_t acquiredTick;
+};
+const unsigned ResourceLockHolderOffset = 8;
 
 // A scoped hold on the named mutex "QEL_DEV Lock". The shared block "QEL_DEV Mem" records
 // which qel_dev instance took it last; when that changes, every state cache of this

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "ExitCodes.h"
+
 namespace heapblock {
 
 void OutOfMemory(uint64_t bytes) {
@@ -18,7 +20,7 @@ void OutOfMemory(uint64_t bytes) {
   std::fputs(first, stderr);
   std::fputs(" bytes requested\n", stderr);
   std::fflush(stderr);
-  std::_Exit(3);
+  std::_Exit(qel::kExitOutOfMemory);
 }
 
 }  // namespace heapblock

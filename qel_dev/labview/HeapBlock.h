@@ -10,7 +10,8 @@ namespace heapblock {
 
 // Nothing may throw out of qel_dev (each module has its own unwinder), and the value
 // classes have no error cluster to report to: a block that cannot be had ends the
-// process, with a message on standard error that names the size, and exit code 3.
+// process, with a message on standard error that names the size, and the exit code
+// qel::kExitOutOfMemory.
 [[noreturn]] void OutOfMemory(uint64_t bytes);
 
 // bytes as the caller computed them in 64 bits; a size the address space cannot hold

@@ -9,12 +9,13 @@
 #include "ErrorCluster.h"
 #include "HeapBlock.h"
 #include "LVMemoryManager.h"
+#include "Trimming.h"
 
 namespace {
 
 char EmptyText[1] = "";
 
-const char kDefaultTrimSet[] = " \t\r\n";
+const char* const kDefaultTrimSet = qel::kTrimmedCharacters;
 
 // The bytes of a block for a text of `length` characters and its NUL. A length that
 // TextLength cannot hold is memory that cannot be had.

@@ -86,3 +86,12 @@ bool PeFile::FileSpan(uint32_t address, Lookup lookup, PeSpan* span) const {
   }
   return false;
 }
+
+uint64_t PeFile::SectionDataEnd() const {
+  uint64_t end = 0;
+  for (const Section& section : sections_) {
+    if (section.rawSize == 0) continue;
+    end = std::max(end, uint64_t(section.rawOffset) + section.rawSize);
+  }
+  return end;
+}

@@ -59,6 +59,10 @@ class PeFile {
   // The address of data directory index, 0 when the optional header lists none there.
   uint32_t DirectoryAddress(uint32_t index) const;
 
+  // One past the last byte that the section table gives a section (0 without sections):
+  // a file shorter than that was cut short. Meaningful once the fault is None.
+  uint64_t SectionDataEnd() const;
+
   // Where the bytes of an address in the loaded image lie in the file: from their offset
   // to the end of the section's bytes or of the file, whichever comes first (length 0
   // when the section's bytes lie past the file's end). False when no section answers.

@@ -1,5 +1,7 @@
 // Choosing, copying, loading and starting the controller library; asking it for the device.
-#include <cstdio>
+#include <windows.h>
+
+#include <string>
 
 #include "ErrorCodes.h"
 #include "FileUtilities.h"
@@ -14,25 +16,70 @@
 
 namespace {
 
-// The entries of the controller list file, read in binary mode: runs of up to 100
-// characters other than line ends, leading white space skipped, trailing trimmed.
+// The controller list file is short; anything longer is no such list (a device, a wrong
+// file) and is refused rather than read to its end.
+constexpr DWORD MaxControllerListBytes = 1 << 20;
+
+// The white space of the scanning pattern " %100[^\r\n]".
+bool IsListSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The entries in the bytes: runs of up to 100 characters other than line ends, leading
+// white space skipped, each cut at a NUL and trimmed at its right end. A UTF-8
+// byte-order mark (as Notepad writes) opens no entry.
+void AppendEntries(TStringArray* entries, const std::string& bytes) {
+  size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  for (;;) {
+    while (at < bytes.size() && IsListSpace(bytes[at])) ++at;
+    if (at == bytes.size()) return;
+    size_t start = at;
+    while (at < bytes.size() && at - start < 100 && bytes[at] != '\r' && bytes[at] != '\n') ++at;
+    TString entry(bytes.substr(start, at - start).c_str());
+    entry.TrimRight();
+    entries->Insert(entry, entries->GetSize());
+  }
+}
+
+// The file's bytes, error 7 when it cannot be opened or is no disk file (a device such
+// as COM1 or Z:\dev\zero would block or never end), error 32 when reading fails or the
+// file is longer than the bound.
+bool ReadListBytes(ErrorCluster* error, const TString& path, std::string* bytes) {
+  HANDLE file = CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    error->SetError(ErrorCodes::CannotOpen, "Unable to open Controller List File");
+    return false;
+  }
+  LARGE_INTEGER size = {};
+  bool read = GetFileSizeEx(file, &size) && size.QuadPart <= MaxControllerListBytes;
+  if (read) {
+    // One byte more than the bound shows a file that grew meanwhile.
+    bytes->resize(size_t(MaxControllerListBytes) + 1);
+    DWORD total = 0, got = 0;
+    do {
+      read = ReadFile(file, &(*bytes)[total], DWORD(bytes->size()) - total, &got, nullptr) != 0;
+      total += read ? got : 0;
+    } while (read && got > 0 && total < bytes->size());
+    bytes->resize(total);
+    read = read && total <= MaxControllerListBytes;
+  }
+  CloseHandle(file);
+  if (!read) error->SetError(ErrorCodes::ReadError, "Error Reading Controller List File");
+  return read;
+}
+
 TStringArray ReadControllerList(ErrorCluster* error) {
   TStringArray entries;
   if (error->Status()) return entries;
-  FILE* file = std::fopen(TheResourceFile->ControllerListFile().CStr(), "rb");
-  if (file == nullptr) {
-    error->SetError(ErrorCodes::CannotOpen, "Unable to open Controller List File");
-  } else {
-    char entry[101];
-    while (std::fscanf(file, " %100[^\r\n]", entry) == 1) {
-      entries.Insert(TString(entry), entries.GetSize());
-    }
-    if (std::ferror(file)) {
-      error->SetError(ErrorCodes::ReadError, "Error Reading Controller List File");
-    }
-    std::fclose(file);
+  std::string bytes;
+  if (ReadListBytes(error, TheResourceFile->ControllerListFile(), &bytes)) {
+    AppendEntries(&entries, bytes);
   }
-  for (int i = 0; i < entries.GetSize(); ++i) entries[i].TrimRight();
   return entries;
 }
 
@@ -48,36 +95,43 @@ void OpenControllerLibrary(ErrorCluster* error, const TString& fileName, const c
     error->SetError(ErrorCodes::CannotLoad, "Error Loading Controller Library '%s'", fileName.CStr());
     return;
   }
-  if (auto* verify = controller.Find<VerifyControllerConnectedFunction>(error, "VerifyControllerConnected")) {
+  if (auto* verify = controller.Find<EntryPoints::VerifyControllerConnected>(error)) {
+    PluginLibrary::Running running(controller, EntryPoints::VerifyControllerConnected::Name);
     verify(error, TString(options), 0);
   }
   if (!error->Status()) {
     ErrorCluster scratch;  // a controller without such an object may say so; nobody listens
-    if (auto* object = controller.Find<ControllerObjectPointerFunction>(&scratch, "ControllerObjectPointer")) {
+    if (auto* object = controller.Find<EntryPoints::ControllerObjectPointer>(&scratch)) {
+      PluginLibrary::Running running(controller, EntryPoints::ControllerObjectPointer::Name);
       plugins.DebugTools_Object = object(&scratch, TString("DebugTools"));
     }
   }
   if (error->Status()) DiscardControllerLibrary();
 }
 
-// One library entry: copied from the released folder when only that copy exists, then
-// opened.
-void OpenEntry(ErrorCluster* error, const TString& entry) {
+// One library entry: copied from the released folder when only that copy exists or the
+// local one is broken, then opened. Gives the note of a repaired copy.
+TString OpenEntry(ErrorCluster* error, const TString& entry) {
   TString options;
   TString file = ParseLibraryName(entry, &options);
-  if (!DoesFileExists(LocalDllPath(nullptr) + file) &&
-      DoesFileExists(TheResourceFile->ReleasedDllPath() + file)) {
-    UpdateLocalDLL(error, file);
-  }
+  TString note = file.IsEmpty() ? TString() : RepairNote(EnsureLocalCopy(error, file), file);
   OpenControllerLibrary(error, file, options.CStr());
+  return note;
 }
 
 }  // namespace
 
 TString LoadControllerLibrary(ErrorCluster* error, TString name) {
   if (error->Status()) return TString();
+  // Every load may unload both libraries: not from inside one of their own calls.
+  PluginRegistry& plugins = Plugins();
+  if (RefuseWhileRunning(error, plugins.DeviceDLL_Handle) ||
+      RefuseWhileRunning(error, plugins.ControllerDLL_Handle)) {
+    return TString();
+  }
+  TString note;
   if (!name.IsEmpty()) {
-    OpenEntry(error, name);
+    note = OpenEntry(error, name);
     if (error->Status()) return TString();
   } else {
     const TStringArray list = ReadControllerList(error);
@@ -86,23 +140,28 @@ TString LoadControllerLibrary(ErrorCluster* error, TString name) {
     int index = 0;
     do {
       error->ResetAll();
-      OpenEntry(error, list[index]);
+      note = OpenEntry(error, list[index]);
     } while (error->Status() && ++index < list.GetSize());
     if (error->Status()) {
+      // An entry whose update failed unloaded nothing: no controller may stay behind.
+      UnloadControllerLibrary();
       error->ResetAll();
       error->SetError(ErrorCodes::NoControllerStarted, "Unable to Communicate with Controller");
       return TString();
     }
   }
-  return VerifyControllerDllVersion(error);
+  return note + VerifyControllerDllVersion(error);
 }
 
 TString ID_Device(ErrorCluster* error) {
   TString answer;
   if (error->Status()) return answer;
-  auto* identify = EntryPointAs<ID_DeviceFunction>(GetControllerFunctionAddress(error, "ID_Device"));
+  auto* identify = Plugins().ControllerDLL_Handle.Find<EntryPoints::ID_Device>(error);
   if (identify == nullptr) return answer;
-  identify(error, &answer);
+  {
+    PluginLibrary::Running running(Plugins().ControllerDLL_Handle, EntryPoints::ID_Device::Name);
+    identify(error, &answer);
+  }
   if (error->Status()) {
     // Only the status: under a fatal code SetError writes nothing and the controller's
     // own code and message stay.

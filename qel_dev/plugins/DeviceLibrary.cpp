@@ -8,9 +8,10 @@
 TString LoadDeviceLibrary(ErrorCluster* error, const TString& name) {
   TString text;
   if (error->Status()) return text;
+  PluginRegistry& plugins = Plugins();
+  if (RefuseWhileRunning(error, plugins.DeviceDLL_Handle)) return text;
   UnloadDeviceLibrary();
   if (name.IsEmpty()) return text;
-  PluginRegistry& plugins = Plugins();
   if (!plugins.ControllerDLL_Handle.IsLoaded()) {
     error->SetError(ErrorCodes::CannotLoad,
                     "Load Device Library - Can not load Device Library without Controller "
@@ -24,7 +25,8 @@ TString LoadDeviceLibrary(ErrorCluster* error, const TString& name) {
     error->SetError(ErrorCodes::CannotLoad, "Error Loading Device Library '%s'", file.CStr());
     return text;
   }
-  if (auto* initialize = device.Find<LibraryInitilizeFunction>(error, "LibraryInitilize")) {
+  if (auto* initialize = device.Find<EntryPoints::LibraryInitilize>(error)) {
+    PluginLibrary::Running running(device, EntryPoints::LibraryInitilize::Name);
     initialize(error, &text, options, 0);
   }
   if (error->Status()) device.Release();  // no LibraryExit for a library that did not start

@@ -7,14 +7,30 @@
 #include "FileUtilities.h"
 #include "config/ModuleFileName.h"
 
+namespace {
+
+template <typename Exit>
+void CallExitOf(const PluginLibrary& library) {
+  ErrorCluster scratch;  // a library without the entry point is no fault
+  if (auto* exit = library.Find<Exit>(&scratch)) {
+    PluginLibrary::Running running(library, Exit::Name);
+    exit();
+  }
+}
+
+}  // namespace
+
 const PluginRole ControllerRole = {"Controller DLL Not Loaded",
-                                   "Controller Function '%s' Not Found in DLL", "ControllerExit"};
+                                   "Controller Function '%s' Not Found in DLL",
+                                   CallExitOf<EntryPoints::ControllerExit>};
 const PluginRole DeviceRole = {"Device DLL Not Loaded",
-                               "Device Function '%s' Not Found in Device DLL", "LibraryExit"};
+                               "Device Function '%s' Not Found in Device DLL",
+                               CallExitOf<EntryPoints::LibraryExit>};
 
 bool PluginLibrary::Load(const TString& path) {
   Release();
-  Module = LoadLibraryA(path.CStr());
+  // The altered search starts from the folder of the full path given.
+  Module = LoadLibraryExA(path.CStr(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   return Module != nullptr;
 }
 
@@ -29,9 +45,17 @@ void PluginLibrary::Unload() {
   Release();
 }
 
-void PluginLibrary::CallExit() const {
-  ErrorCluster scratch;  // a library without the entry point is no fault
-  if (auto* exit = Find<void()>(&scratch, Role.exitEntryPoint)) exit();
+void PluginLibrary::CallExit() const { Role.callExit(*this); }
+
+PluginLibrary::Running::Running(const PluginLibrary& library, const char* entryPoint)
+    : Library(library), OuterEntryPoint(library.Innermost) {
+  ++Library.RunningDepth;
+  Library.Innermost = entryPoint;
+}
+
+PluginLibrary::Running::~Running() {
+  --Library.RunningDepth;
+  Library.Innermost = OuterEntryPoint;
 }
 
 LibraryFunction PluginLibrary::Find(ErrorCluster* error, const char* name) const {

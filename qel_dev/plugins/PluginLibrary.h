@@ -2,15 +2,18 @@
 #pragma once
 
 #include "ErrorCluster.h"
+#include "PluginInterface.h"
 #include "PluginLibraries.h"
 #include "TString.h"
+
+class PluginLibrary;
 
 // What differs between the two kinds of plug-in: the look-up messages and the entry
 // point that tells the library it is about to go.
 struct PluginRole {
-  const char* notLoaded;       // error 15
-  const char* notFound;        // error 12; %s: the entry point's name
-  const char* exitEntryPoint;  // optional in the library
+  const char* notLoaded;  // error 15
+  const char* notFound;   // error 12; %s: the entry point's name
+  void (*callExit)(const PluginLibrary& library);  // the kind's exit, if the library has it
 };
 
 extern const PluginRole ControllerRole;
@@ -25,7 +28,8 @@ class PluginLibrary {
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-  // Releases what is loaded (without exit), then loads path; false when that fails.
+  // Releases what is loaded (without exit), then loads path, a full path; false when that
+  // fails. The library's own folder comes first in the search for the DLLs it imports.
   bool Load(const TString& path);
   void Release();
   // Calls the exit entry point if the library has one, then releases it. Reports nothing.
@@ -34,17 +38,35 @@ class PluginLibrary {
   void CallExit() const;
 
   bool IsLoaded() const { return Module != nullptr; }
-  void* Handle() const { return Module; }
   // The entry point by plain name; error 15 when nothing is loaded, 12 when it is missing.
   LibraryFunction Find(ErrorCluster* error, const char* name) const;
-  template <typename Function>
-  Function* Find(ErrorCluster* error, const char* name) const {
-    return EntryPointAs<Function>(Find(error, name));
+  // The entry point of a descriptor from PluginInterface.h, with its own type.
+  template <typename Entry>
+  typename Entry::Function* Find(ErrorCluster* error) const {
+    return EntryPointAs<typename Entry::Function>(Find(error, Entry::Name));
   }
   // The module's full path or its file name with extension; empty when nothing is loaded.
   TString FileName(bool fullPath) const;
 
+  // Marks one call into the library for as long as it lives: a library that is running
+  // must not be released underneath its own code.
+  class Running {
+   public:
+    Running(const PluginLibrary& library, const char* entryPoint);
+    ~Running();
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    const PluginLibrary& Library;
+    const char* OuterEntryPoint;
+  };
+  // The entry point of the innermost call now running, null when none is.
+  const char* RunningEntryPoint() const { return RunningDepth > 0 ? Innermost : nullptr; }
+
  private:
   const PluginRole& Role;
   void* Module;
+  mutable int RunningDepth = 0;
+  mutable const char* Innermost = nullptr;
 };

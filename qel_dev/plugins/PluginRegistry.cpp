@@ -1,9 +1,8 @@
 // The plug-in record, its exported look-ups and paths, and the unload sequences.
 #include "plugins/PluginRegistry.h"
 
-#include <cstring>
-
-#include "FileUtilities.h"
+#include "ErrorCodes.h"
+#include "LibraryEntry.h"
 #include "PluginLibraries.h"
 
 PluginRegistry& Plugins() {
@@ -26,17 +25,19 @@ void DiscardControllerLibrary() {
   Plugins().DebugTools_Object = nullptr;
 }
 
+bool RefuseWhileRunning(ErrorCluster* error, const PluginLibrary& library) {
+  const char* entryPoint = library.RunningEntryPoint();
+  if (entryPoint == nullptr) return false;
+  error->SetError(ErrorCodes::CannotLoad,
+                  "Library '%s' cannot be unloaded or updated while its entry point '%s' is running",
+                  library.FileName(false).CStr(), entryPoint);
+  return true;
+}
+
 TString ParseLibraryName(TString entry, TString* options) {
-  const char* text = entry.CStr();
-  const char* bar = std::strchr(text, '|');
-  if (options != nullptr) {
-    *options = bar != nullptr ? TString(bar + 1) : TString();
-    options->Trim();
-  }
-  TString file = RemovePathFromFileName(
-      bar != nullptr ? TString(text, static_cast<unsigned int>(bar - text)) : entry);
-  file.Trim();
-  return file;
+  const qel::LibraryEntry split = qel::SplitLibraryEntry(entry.CStr());
+  if (options != nullptr) *options = split.options.c_str();
+  return split.file.c_str();
 }
 
 LibraryFunction GetControllerFunctionAddress(ErrorCluster* error, const char* functionName) {

@@ -24,6 +24,10 @@ void UnloadControllerLibrary();
 // Releases a controller whose start failed, without ControllerExit.
 void DiscardControllerLibrary();
 
-// Splits "file|options": the file name without folder and the options after the first
-// '|', both trimmed; options (when not null) is empty without a '|'.
+// True, with error 14, when releasing library now would pull its code from under one of
+// its own entry points that is still running: a plug-in that updates or reloads itself
+// from inside a call. Such an operation must then change nothing.
+bool RefuseWhileRunning(ErrorCluster* error, const PluginLibrary& library);
+
+// Splits "file|options" (qel::SplitLibraryEntry); options may be null.
 TString ParseLibraryName(TString entry, TString* options);

@@ -4,10 +4,11 @@
 #include <windows.h>
 
 #include <new>
+#include <string>
+
+#include "VersionStrings.h"
 
 namespace {
-
-const char StringTablePath[] = "\\StringFileInfo\\040904B0\\";
 
 TUInt16Array Zeros() { return TUInt16Array(4); }
 
@@ -67,16 +68,9 @@ void TVersionInfo::BuildText() {
 TString TVersionInfo::Text() const { return text; }
 
 TString TVersionInfo::StringValue(const char* key) const {
-  if (!valid) return TString();
-  TString path = TString(StringTablePath) + key;
-  void* found = nullptr;
-  UINT length = 0;
-  if (!VerQueryValueA(versionBlock, path.CStr(), &found, &length) || found == nullptr) {
-    return TString();
-  }
-  TString value(static_cast<const char*>(found), length);
-  value.Trim();
-  return value;
+  std::string value;
+  if (!valid || !qel::ReadVersionString(versionBlock, key, &value)) return TString();
+  return value.c_str();
 }
 
 TString TVersionInfo::FlagsText(bool parenthesized) const {

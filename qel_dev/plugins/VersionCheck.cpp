@@ -11,6 +11,7 @@
 #include "ResourceFile.h"
 #include "config/CommonDllResourceFile.h"
 #include "plugins/PluginRegistry.h"
+#include "plugins/LocalCopy.h"
 #include "plugins/TVersionInfo.h"
 
 namespace {
@@ -179,36 +180,76 @@ TString VerifyDeviceSpecificDllVersion(ErrorCluster* error, TString name) {
   TString file = ParseLibraryName(name, nullptr);
   TString localPath = LocalPathOf(file);
   TString releasedPath = ReleasedPathOf(file);
-  bool haveLocal = DoesFileExists(localPath);
-  if (!haveLocal && !DoesFileExists(releasedPath)) {
+  if (!DoesFileExists(localPath) && !DoesFileExists(releasedPath)) {
     error->SetError(ErrorCodes::FileMissing, "Device Library '%s' Not Available", file.CStr());
     return TString();
   }
-  if (!haveLocal) UpdateLocalDLL(error, file);
-  return CompareVersions(error, DeviceMessages, file, localPath, releasedPath);
+  TString note = RepairNote(EnsureLocalCopy(error, file), file);
+  return note + CompareVersions(error, DeviceMessages, file, localPath, releasedPath);
 }
 
-void UpdateLocalDLL(ErrorCluster* error, TString name) {
-  if (error->Status()) return;
-  TString file = ParseLibraryName(name, nullptr);
+namespace {
+
+// Steps 4 to 7 of every local update. On first use another process may have put its
+// whole copy in place first and loaded it, which Windows then refuses to replace: that
+// copy serves as well as ours.
+void UpdateLocalCopy(ErrorCluster* error, const TString& file, bool firstUse) {
   TString localPath = LocalPathOf(file);
   TString releasedPath = ReleasedPathOf(file);
   if (!TVersionInfo(releasedPath.CStr()).Valid()) {
     error->SetError(ErrorCodes::FileMissing, "DLL '%s' was Not Found or is Invalid\n", file.CStr());
     return;
   }
-  // The loaded library's file is about to be overwritten: let it go first.
+  // The loaded library's file is about to be replaced: let it go first, unless it is
+  // the library whose code asks for this.
   PluginRegistry& plugins = Plugins();
   if (plugins.ControllerDLL_Handle.IsLoaded() &&
       _stricmp(file.CStr(), plugins.ControllerDLL_Handle.FileName(false).CStr()) == 0) {
+    if (RefuseWhileRunning(error, plugins.DeviceDLL_Handle) ||
+        RefuseWhileRunning(error, plugins.ControllerDLL_Handle)) {
+      return;
+    }
     UnloadControllerLibrary();
   } else if (plugins.DeviceDLL_Handle.IsLoaded() &&
              _stricmp(file.CStr(), plugins.DeviceDLL_Handle.FileName(false).CStr()) == 0) {
+    if (RefuseWhileRunning(error, plugins.DeviceDLL_Handle)) return;
     UnloadDeviceLibrary();
   }
   // A read-only local copy is replaced all the same; a missing one makes this fail quietly.
   SetFileAttributesA(localPath.CStr(), FILE_ATTRIBUTE_NORMAL);
-  if (!CopyFileA(releasedPath.CStr(), localPath.CStr(), FALSE)) {
-    error->SetError(ErrorCodes::CannotLoad, "Unable to Update Local DLL '%s'\n", file.CStr());
+  if (ReplaceLocalCopy(releasedPath, localPath)) return;
+  if (firstUse && IsCompleteModuleImage(localPath)) return;
+  error->SetError(ErrorCodes::CannotLoad, "Unable to Update Local DLL '%s'\n", file.CStr());
+}
+
+}  // namespace
+
+void UpdateLocalDLL(ErrorCluster* error, TString name) {
+  if (error->Status()) return;
+  UpdateLocalCopy(error, ParseLibraryName(name, nullptr), false);
+}
+
+LocalCopy EnsureLocalCopy(ErrorCluster* error, const TString& file) {
+  if (error->Status()) return LocalCopy::Present;
+  TString localPath = LocalPathOf(file);
+  TString releasedPath = ReleasedPathOf(file);
+  if (!DoesFileExists(localPath)) {
+    if (!DoesFileExists(releasedPath)) return LocalCopy::Present;
+    UpdateLocalCopy(error, file, true);
+    return LocalCopy::Copied;
   }
+  // A whole module without version information may be a build someone put there: kept.
+  if (IsCompleteModuleImage(localPath) || !TVersionInfo(releasedPath.CStr()).Valid()) {
+    return LocalCopy::Present;
+  }
+  UpdateLocalCopy(error, file, true);
+  return error->Status() ? LocalCopy::Present : LocalCopy::Repaired;
+}
+
+TString RepairNote(LocalCopy outcome, const TString& file) {
+  if (outcome != LocalCopy::Repaired) return TString();
+  TString note;
+  note.Format("Local Library '%s' was incomplete and has been copied again from the Released "
+              "folder\n", file.CStr());
+  return note;
 }

@@ -1,6 +1,4 @@
 // The exported version reader and the station's version report.
-#include <type_traits>
-
 #include "LibraryVersions.h"
 #include "PluginInterface.h"
 #include "config/CommonDllResourceFile.h"
@@ -10,15 +8,15 @@
 
 namespace {
 
-// Both libraries describe themselves through one kind of entry point.
-static_assert(std::is_same_v<ControllerVersionInfoFunction, DeviceSpecificVersionInfoFunction>);
-
-// The library's line, then what the library says about itself, exactly as written.
-TString LibraryReport(const PluginLibrary& library, const char* versionEntryPoint) {
+// The library's line, then what the library says about itself through its kind's
+// version entry point, exactly as written.
+template <typename VersionEntry>
+TString LibraryReport(const PluginLibrary& library) {
   TString report = TVersionInfo(library.FileName(true).CStr()).Text();
   ErrorCluster scratch;  // a library without the entry point adds no text
-  if (auto* describe = library.Find<ControllerVersionInfoFunction>(&scratch, versionEntryPoint)) {
+  if (auto* describe = library.Find<VersionEntry>(&scratch)) {
     TString own;
+    PluginLibrary::Running running(library, VersionEntry::Name);
     describe(&own);
     report += own;
   }
@@ -41,10 +39,10 @@ TString FormattedVersionInfo(ErrorCluster* error) {
   TString report = TVersionInfo(CommonDLL_FileName(true).CStr()).Text();
   PluginRegistry& plugins = Plugins();
   if (plugins.ControllerDLL_Handle.IsLoaded()) {
-    report += LibraryReport(plugins.ControllerDLL_Handle, "ControllerVersionInfo");
+    report += LibraryReport<EntryPoints::ControllerVersionInfo>(plugins.ControllerDLL_Handle);
   }
   if (plugins.DeviceDLL_Handle.IsLoaded()) {
-    report += LibraryReport(plugins.DeviceDLL_Handle, "DeviceSpecificVersionInfo");
+    report += LibraryReport<EntryPoints::DeviceSpecificVersionInfo>(plugins.DeviceDLL_Handle);
   }
   return report + TheResourceFile->ConfigurationSummary();
 }

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodTable{"x: 1, 2\ny: a, b, c\n", {"x", "y"}, Rows{{"1", "2"}, {"a", "b", "c"}}},
         GoodTable{"# comment\n\n  \t\nx:1\n", {"x"}, Rows{{"1"}}},
         GoodTable{"x: 1\r\ny: 2\r\n", {"x", "y"}, Rows{{"1"}, {"2"}}},
+        GoodTable{"x: 1\ry: 2\r", {"x", "y"}, Rows{{"1"}, {"2"}}},
+        GoodTable{"x: 1\r\r\ny: 2\n\rz: 3", {"x", "y", "z"}, Rows{{"1"}, {"2"}, {"3"}}},
         GoodTable{"x: last line without line end", {"x"}, Rows{{"last line without line end"}}},
         GoodTable{"\xEF\xBB\xBFx: 1\n", {"x"}, Rows{{"1"}}},
         GoodTable{"  spaced name \t:  a b ,\tc  \n", {"spaced name"}, Rows{{"a b", "c"}}},
@@ -76,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"", 0, "the table holds no vectors"},
         BadTable{"# only a comment\n\n", 0, "the table holds no vectors"},
         BadTable{"x: 1\nno colon here\n", 2, "no ':' between the vector's name and its values"},
+        BadTable{"x: 1\rno colon here\r", 2, "no ':' between the vector's name and its values"},
+        BadTable{"x: 1\r\n\r\n# c\rx : 2\n", 4,
+                 "vector 'x' is already named on line 1; give each vector its own name"},
         BadTable{" : 1\n", 1, "the vector has no name before the ':'"},
         BadTable{"x:\n", 1, "vector 'x': no values after the colon"},
         BadTable{"x: 1, , 2\n", 1, "vector 'x': an empty value; write \"\" for an empty text"},
@@ -93,16 +98,16 @@ TEST(VectorTableFormat, RefusesANulByte) {
 }
 
 TEST(VectorTableFormat, RefusesMoreCombinationsThanVecxmlCounts) {
-  // 2^31 combinations: 31 vectors of two values.
+  // 2^64 combinations: 64 vectors of two values; vecxml's 64-bit count saturates there.
   std::string text;
-  for (int i = 0; i < 31; ++i) text += "v" + std::to_string(i) + ": 0, 1\n";
+  for (int i = 0; i < 64; ++i) text += "v" + std::to_string(i) + ": 0, 1\n";
   VectorTable table;
   TableProblem problem;
   EXPECT_FALSE(ParseVectorTable(text, &table, &problem));
-  EXPECT_EQ(problem.message, "more than 2147483647 combinations, which vecxml cannot count");
-  text.erase(text.rfind("v30"));  // 2^30 is fine
+  EXPECT_EQ(problem.message, "2^64 - 1 combinations or more, past what vecxml counts");
+  text.erase(text.rfind("v63"));  // 2^63, past a 32-bit count, is fine
   EXPECT_TRUE(ParseVectorTable(text, &table, &problem));
-  EXPECT_EQ(station::CombinationCount(table), 1u << 30);
+  EXPECT_EQ(station::CombinationCount(table), uint64_t(1) << 63);
 }
 
 TEST(VectorTableOrder, EmptyListIsTheTablesOwnOrder) {
@@ -112,7 +117,6 @@ TEST(VectorTableOrder, EmptyListIsTheTablesOwnOrder) {
   EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2}));
   ASSERT_TRUE(ParseOrder(" 2, 0 ,1", 3, &order, &problem));
   EXPECT_EQ(order, (std::vector<int32_t>{2, 0, 1}));
-  ASSERT_TRUE(ParseOrder("1,1", 2, &order, &problem)) << "a vector may stand at two positions";
 }
 
 TEST(VectorTableOrder, RefusesWrongCountsAndIndexes) {
@@ -127,6 +131,9 @@ TEST(VectorTableOrder, RefusesWrongCountsAndIndexes) {
       {"0,", "'' in --order is not a vector index from 0 to 1"},
       {"0,x", "'x' in --order is not a vector index from 0 to 1"},
       {"0,99999999999999999999", "'99999999999999999999' in --order is not a vector index from 0 to 1"},
+      // Each vector at one position, as vecxml's document shows every vector once.
+      {"1,1", "--order gives vector 1 2 positions and vector 0 none; name each vector once"},
+      {"0,0", "--order gives vector 0 2 positions and vector 1 none; name each vector once"},
   };
   for (const Case& c : cases) {
     std::vector<int32_t> order;

@@ -57,7 +57,7 @@ TEST_F(CinModuleTest, HeaderHoldsTheTagTheVersionAndTheTableAndZerosElsewhere) {
   EXPECT_EQ(std::vector<unsigned char>(header, header + kHeaderSize), expected);
 
   EXPECT_EQ(module_.Header(), header) << "every request gives the same header";
-  for (int index = kInit; index <= kProperties; ++index) {
+  for (int index = qel::kCinInit; index <= qel::kCinProperties; ++index) {
     const void* routine;
     std::memcpy(&routine, table + index * sizeof(void*), sizeof routine);
     EXPECT_NE(routine, nullptr) << "routine " << index;
@@ -65,17 +65,17 @@ TEST_F(CinModuleTest, HeaderHoldsTheTagTheVersionAndTheTableAndZerosElsewhere) {
 }
 
 TEST_F(CinModuleTest, RoutinesWithoutWorkReturnZero) {
-  for (RoutineIndex index : {kInit, kDispose, kAbort, kUnload})
+  for (RoutineIndex index : {qel::kCinInit, qel::kCinDispose, qel::kCinAbort, qel::kCinUnload})
     EXPECT_EQ(module_.Get<NoArgumentRoutine>(index)(), 0) << "routine " << index;
   int32_t data = 77;
-  for (RoutineIndex index : {kLoad, kSave}) {
+  for (RoutineIndex index : {qel::kCinLoad, qel::kCinSave}) {
     EXPECT_EQ(module_.Get<OneArgumentRoutine>(index)(&data), 0) << "routine " << index;
     EXPECT_EQ(data, 77) << "routine " << index << " touched its argument";
   }
 }
 
 TEST_F(CinModuleTest, PropertiesDeclareReentrancyAndNothingElse) {
-  PropertiesRoutine properties = module_.Get<PropertiesRoutine>(kProperties);
+  PropertiesRoutine properties = module_.Get<PropertiesRoutine>(qel::kCinProperties);
   int32_t reentrant = 0;
   EXPECT_EQ(properties(0, &reentrant), 0);
   EXPECT_EQ(reentrant, 1);

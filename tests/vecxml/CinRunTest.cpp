@@ -107,7 +107,7 @@ class TempFolderOverride {
 class CinRunTest : public testing_support::HostFixture {
  protected:
   void SetUp() override {
-    run_ = module_.Get<RunRoutine>(kRun);
+    run_ = module_.Get<RunRoutine>(qel::kCinRun);
     ASSERT_NE(run_, nullptr) << "vecxml.dll or its run routine not found";
     // Temporary files of tests running side by side must not meet.
     CreateDirectoryA(temp_.c_str(), nullptr);

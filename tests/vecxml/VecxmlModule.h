@@ -4,9 +4,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "CinHeader.h"
 #include "LVTypes.h"
 
 namespace vecxml_testing {
@@ -17,9 +18,9 @@ typedef MgErr (*PropertiesRoutine)(int32_t property, void* data);
 typedef MgErr (*RunRoutine)(LV_ErrorCluster* errorIO, LStr** path, LV_stringArray** names,
                             LV_stringArrayArray** values, LV_int32Array** order, LStr** trailer);
 
-constexpr size_t kHeaderSize = 32;
-constexpr size_t kTableOffset = 16;
-enum RoutineIndex { kInit, kDispose, kAbort, kRun, kLoad, kSave, kUnload, kProperties };
+using RoutineIndex = qel::CinRoutineIndex;
+constexpr size_t kHeaderSize = sizeof(qel::CinHeader);
+constexpr size_t kTableOffset = offsetof(qel::CinHeader, routines);
 
 class VecxmlModule {
  public:
@@ -40,16 +41,10 @@ class VecxmlModule {
     return get == nullptr ? nullptr : static_cast<const unsigned char*>(get());
   }
 
-  // Entry index of the table whose address the header holds at byte 16.
+  // Entry index of the routine table the header points at.
   template <typename Routine>
   Routine Get(RoutineIndex index) const {
-    const unsigned char* header = Header();
-    if (header == nullptr) return nullptr;
-    const unsigned char* table;
-    std::memcpy(&table, header + kTableOffset, sizeof table);
-    Routine routine;
-    std::memcpy(&routine, table + size_t(index) * sizeof(void*), sizeof routine);
-    return routine;
+    return reinterpret_cast<Routine>(qel::CinRoutineOf(Header(), index));
   }
 
  private:

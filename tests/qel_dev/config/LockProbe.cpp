@@ -43,6 +43,17 @@ void SayStamp() {
   Say("stamp: %s", stamp == OwnStamp() ? "own" : stamp == OwnerStamp{0, 0} ? "none" : "other");
 }
 
+// The holder record of the block: this process with a tick of acquisition, or nobody.
+void SayHolder() {
+  SharedBlock block;
+  if (block.HolderProcess() == 0 && block.HolderTick() == 0) {
+    Say("holder: nobody");
+  } else {
+    Say("holder: %s", block.HolderProcess() == GetCurrentProcessId() && block.HolderTick() != 0
+                          ? "this process" : "other");
+  }
+}
+
 // A value read from the device, cached; valid only while caching is on and nothing
 // invalidated it.
 Value_StateCache<long> deviceValue;
@@ -137,10 +148,13 @@ int Recursive(const std::vector<std::string>&) {
     SayError("inner", error);
     SayCache();
     SayStamp();
+    SayHolder();
   }
   Say("after inner: %s", LockState());
+  SayHolder();
   outer.UnLock();
   Say("after outer: %s", LockState());
+  SayHolder();
   return 0;
 }
 

@@ -43,6 +43,9 @@ class SharedBlock {
   OwnerStamp Stamp() const {
     return view_ ? OwnerStamp{view_[0], view_[1]} : OwnerStamp{0xDEADBEEF, 0xDEADBEEF};
   }
+  // Bytes 8-15 while someone holds the lock: the holder's process id and tick count.
+  uint32_t HolderProcess() const { return view_ ? view_[2] : 0xDEADBEEF; }
+  uint32_t HolderTick() const { return view_ ? view_[3] : 0xDEADBEEF; }
   void SetStamp(const OwnerStamp& stamp) {
     if (!view_) return;
     view_[0] = stamp.instance;

@@ -50,12 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "while locked: held\n"
                  "cache: valid\n"
                  "stamp: own\n"},
+        // The holder record stays until the outer object lets go.
         LockCase{"recursive",
                  "inner: no error\n"
                  "cache: valid\n"
                  "stamp: own\n"
+                 "holder: this process\n"
                  "after inner: held\n"
-                 "after outer: free\n"},
+                 "holder: this process\n"
+                 "after outer: free\n"
+                 "holder: nobody\n"},
         LockCase{"lock-twice",
                  "second lock: no error\n"
                  "after one unlock: free\n"},

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "ExitCodes.h"
 #include "TArray.h"
 #include "TArrayArray.h"
 #include "TStringArray.h"
@@ -35,7 +36,7 @@ TEST(OutOfMemoryDeathTest, EndsTheProcessNamingTheSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(3),
+    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(qel::kExitOutOfMemory),
                 std::string("qel_dev: out of memory: ") + c.bytes + " bytes requested");
   }
 }

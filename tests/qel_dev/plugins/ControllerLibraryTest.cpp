@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "PluginStation.h"
+#include "qel_dev.h"
 
 namespace {
 
@@ -229,6 +231,132 @@ TEST(ControllerList, ALineOfMoreThan100CharactersIsTwoEntries) {
                        "' reserved=0",
                    "[ctl.dll] ControllerObjectPointer name='DebugTools'"}),
             FixtureCalls(output));
+}
+
+// Every entry failed before it could unload anything (here: in its local update); the
+// libraries loaded before must go all the same, device first.
+TEST(ControllerList, EveryEntryFailingInItsUpdateLeavesNothingLoaded) {
+  PluginStation station("list-none-updated");
+  station.Local("plain", "ctl.dll");
+  station.Local("plain", "dev.dll");
+  station.Released("unversioned", "gone.dll");
+  station.ControllerList("gone.dll\n");
+  std::string output = station.Run({"load:ctl.dll", "loaddev:dev.dll", "load:", "names"});
+  EXPECT_EQ("'' status=1 code=-1223 source='Unable to Communicate with Controller'",
+            StepResult(output, "load:"));
+  Calls calls = FixtureCalls(output);
+  ASSERT_EQ(5u, calls.size()) << output;
+  EXPECT_EQ((Calls{"[dev.dll] LibraryExit", "[ctl.dll] ControllerExit"}), Calls(calls.begin() + 3, calls.end()));
+  EXPECT_EQ(std::string("' ' ") + NoError, StepResult(output, "names"));
+}
+
+TEST(ControllerList, AByteOrderMarkOpensNoEntry) {
+  PluginStation station("list-bom");
+  station.Local("plain", "ctl.dll");
+  station.Released("plain", "ctl.dll");
+  station.ControllerList("\xEF\xBB\xBF" "ctl.dll|first\r\n");
+  std::string output = station.Run({"load:", "names"});
+  EXPECT_EQ(std::string("'' ") + NoError, StepResult(output, "load:"));
+  EXPECT_EQ("[ctl.dll] VerifyControllerConnected options='first' reserved=0", FixtureCalls(output).at(0));
+}
+
+struct UnreadableListCase {
+  const char* label;
+  const char* configuration;  // fixture station whose qel_dev.rsc names the list; "" ours
+  const char* expected;
+};
+void PrintTo(const UnreadableListCase& c, std::ostream* out) { *out << c.label; }
+
+class UnreadableListTest : public testing::TestWithParam<UnreadableListCase> {};
+
+// No device is read (one without end ran out of memory, one that blocks hung), nothing
+// past the bound, and the libraries loaded before stay loaded.
+TEST_P(UnreadableListTest, IsAnErrorAndKeepsWhatIsLoaded) {
+  const UnreadableListCase& c = GetParam();
+  PluginStation station(std::string("list-unreadable-") + c.label);
+  station.Local("plain", "ctl.dll");
+  if (*c.configuration) station.UseConfiguration(c.configuration);
+  if (std::string(c.label) == "Folder") {
+    ASSERT_TRUE(CreateDirectoryA((station.Path() + "controllers.txt").c_str(), nullptr));
+  } else if (std::string(c.label) == "PastTheBound") {
+    station.ControllerList("ctl.dll\r\n" + std::string(1 << 20, ' '));
+  }
+  std::string output = station.Run({"load:ctl.dll", "load:", "names"}, 60000);
+  EXPECT_EQ(c.expected, StepResult(output, "load:"));
+  EXPECT_EQ(std::string("'ctl.dll ' ") + NoError, StepResult(output, "names"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, UnreadableListTest,
+    testing::Values(
+        UnreadableListCase{"EndlessDevice", "station-zero-list",
+                           "'' status=1 code=7 source='Unable to open Controller List File'"},
+        UnreadableListCase{"BlockingDevice", "station-urandom-list",
+                           "'' status=1 code=7 source='Unable to open Controller List File'"},
+        UnreadableListCase{"Folder", "", "'' status=1 code=7 source='Unable to open Controller List File'"},
+        UnreadableListCase{"PastTheBound", "",
+                           "'' status=1 code=32 source='Error Reading Controller List File'"}),
+    [](const testing::TestParamInfo<UnreadableListCase>& info) { return std::string(info.param.label); });
+
+// --- What a plug-in brings with it ----------------------------------------------------
+
+TEST(LoadControllerLibrary, FindsTheDllsAPluginImportsBesideIt) {
+  PluginStation station("load-vendor");
+  station.Local("with_vendor", "ctl.dll");
+  station.Released("with_vendor", "ctl.dll");
+  station.Local("plugin-fixtures\\vendor\\fixture_vendor.dll", "fixture_vendor.dll");
+  std::string output = station.Run({"load:ctl.dll", "names"});
+  EXPECT_EQ(std::string("'' ") + NoError, StepResult(output, "load:ctl.dll"));
+  EXPECT_EQ("[ctl.dll] vendor answers 42", FixtureCalls(output).at(1));
+}
+
+TEST(LoadControllerLibrary, APluginWhoseDllIsMissingIsError14) {
+  PluginStation station("load-vendor-missing");
+  station.Local("with_vendor", "ctl.dll");
+  std::string output = station.Run({"load:ctl.dll"});
+  EXPECT_EQ("'' status=1 code=14 source='Error Loading Controller Library 'ctl.dll''",
+            StepResult(output, "load:ctl.dll"));
+}
+
+// --- A plug-in that updates, reloads or unloads itself ------------------------------
+
+// Each refusal is error 14 naming the library and the entry point that runs; nothing is
+// unloaded, copied or loaded, and the process lives on.
+TEST(Reentry, ALibraryCannotBeUpdatedOrUnloadedFromInsideItsOwnCall) {
+  PluginStation station("reentry");
+  station.Local("reenters", "ctl.dll");
+  station.Local("reenters", "dev.dll");
+  station.Released("v1001", "ctl.dll");
+  station.Released("v1001", "dev.dll");
+  station.ControllerList("");
+  std::string output = station.Run({"load:ctl.dll", "id", "loaddev:dev.dll", "names", "load:", "names"});
+  auto refused = [](const char* library, const char* entryPoint) {
+    return std::string("status=1 code=14 source='Library '") + library +
+           "' cannot be unloaded or updated while its entry point '" + entryPoint + "' is running'";
+  };
+  EXPECT_EQ((Calls{"[ctl.dll] VerifyControllerConnected options='' reserved=0",
+                   "[ctl.dll] ControllerObjectPointer name='DebugTools'",
+                   "[ctl.dll] ID_Device",
+                   "[ctl.dll]   update itself: " + refused("ctl.dll", "ID_Device"),
+                   "[ctl.dll]   load itself: " + refused("ctl.dll", "ID_Device"),
+                   "[dev.dll] LibraryInitilize options='' reserved=0",
+                   "[dev.dll]   update itself: " + refused("dev.dll", "LibraryInitilize"),
+                   "[dev.dll]   load itself: " + refused("dev.dll", "LibraryInitilize"),
+                   "[dev.dll]   unload itself: " + refused("dev.dll", "LibraryInitilize"),
+                   "[dev.dll]   load a controller: " + refused("dev.dll", "LibraryInitilize"),
+                   "[dev.dll] LibraryExit",
+                   "[ctl.dll] ControllerExit",
+                   "[ctl.dll]   update itself: " + refused("ctl.dll", "ControllerExit")}),
+            FixtureCalls(output));
+  EXPECT_EQ(std::string("'device.dll|unit=7' ") + NoError, StepResult(output, "id"));
+  EXPECT_EQ(std::string("'Fixture Device Started' ") + NoError, StepResult(output, "loaddev:dev.dll"));
+  EXPECT_EQ(std::string("'ctl.dll dev.dll' ") + NoError, StepResult(output, "names"));
+  EXPECT_EQ(std::string("' ' ") + NoError, LinesContaining(output, "names -> ").back().substr(9));
+  for (const char* name : {"ctl.dll", "dev.dll"}) {
+    TUInt16Array version;
+    ASSERT_TRUE(ReadFileVersionInformation(station.LocalPath(name).c_str(), &version, nullptr, nullptr));
+    EXPECT_EQ(0, version[3]) << name << " was updated";
+  }
 }
 
 // --- Asking the controller for the device ------------------------------------------

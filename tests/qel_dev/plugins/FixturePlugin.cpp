@@ -13,6 +13,10 @@
 //   FIXTURE_NO_INITIALIZE      no LibraryInitilize
 //   FIXTURE_INITIALIZE_FAILS   LibraryInitilize writes a text and sets error 5001
 //   FIXTURE_REPORT_LOCK        the exits also say whether "QEL_DEV Lock" is held
+//   FIXTURE_BALLAST_MIB=n      n MiB of initialised data: a module that takes a while to copy
+//   FIXTURE_VENDOR_DLL         imports fixture_vendor.dll, which must lie beside it
+//   FIXTURE_REENTERS           its entry points try to update, reload or unload the very
+//                              library they run in, and print what qel_dev answered
 #include <windows.h>
 
 #include <cstdarg>
@@ -46,11 +50,37 @@ void Record(const char* format, ...) {
 // What FIXTURE_OBJECT_POINTER hands out; qel_dev only passes it on.
 int DebugToolsObject = 0;
 
+#ifdef FIXTURE_REENTERS
+// One call back into qel_dev on this library, and what it left in a cluster of its own.
+void Reenter(const char* what, void (*call)(ErrorCluster*, const TString&)) {
+  ErrorCluster error;
+  call(&error, OwnFileName());
+  Record("  %s: status=%d code=%ld source='%s'", what, error.Status() ? 1 : 0, error.Code(),
+         error.Source().CStr());
+}
+void UpdateSelf(ErrorCluster* e, const TString& self) { UpdateLocalDLL(e, self); }
+void LoadControllerSelf(ErrorCluster* e, const TString& self) { LoadControllerLibrary(e, self); }
+void LoadDeviceSelf(ErrorCluster* e, const TString& self) { LoadDeviceLibrary(e, self); }
+void UnloadDevice(ErrorCluster* e, const TString&) { LoadDeviceLibrary(e, TString()); }
+#endif
+
 }  // namespace
+
+#if FIXTURE_BALLAST_MIB
+// Referenced by an export, so the linker keeps every byte.
+extern "C" __declspec(dllexport) volatile const char FixtureBallast[FIXTURE_BALLAST_MIB << 20] = {1};
+#endif
+
+#ifdef FIXTURE_VENDOR_DLL
+extern "C" __declspec(dllimport) int FixtureVendorAnswer();
+#endif
 
 #ifndef FIXTURE_NO_VERIFY
 void VerifyControllerConnected(ErrorCluster* error, TString options, unsigned long reserved) {
   Record("VerifyControllerConnected options='%s' reserved=%lu", options.CStr(), reserved);
+#ifdef FIXTURE_VENDOR_DLL
+  Record("vendor answers %d", FixtureVendorAnswer());
+#endif
 #ifdef FIXTURE_VERIFY_FAILS
   error->SetError(5002, "Fixture Controller Not Connected");
 #else
@@ -74,6 +104,10 @@ void* ControllerObjectPointer(ErrorCluster* error, TString objectName) {
 
 void ID_Device(ErrorCluster* error, TString* deviceLibrary) {
   Record("ID_Device");
+#ifdef FIXTURE_REENTERS
+  Reenter("update itself", UpdateSelf);
+  Reenter("load itself", LoadControllerSelf);
+#endif
   *deviceLibrary = "device.dll|unit=7";
 #ifdef FIXTURE_ID_DEVICE_FAILS
   error->SetError(5000, "Fixture Cannot See The Device");
@@ -87,6 +121,12 @@ void ControllerVersionInfo(TString* text) { *text = "Fixture Controller Text"; }
 #ifndef FIXTURE_NO_INITIALIZE
 void LibraryInitilize(ErrorCluster* error, TString* text, TString options, unsigned long reserved) {
   Record("LibraryInitilize options='%s' reserved=%lu", options.CStr(), reserved);
+#ifdef FIXTURE_REENTERS
+  Reenter("update itself", UpdateSelf);
+  Reenter("load itself", LoadDeviceSelf);
+  Reenter("unload itself", UnloadDevice);
+  Reenter("load a controller", LoadControllerSelf);
+#endif
 #ifdef FIXTURE_INITIALIZE_FAILS
   *text = "Fixture Device Half Started";
   error->SetError(5001, "Fixture Device Failed To Start");
@@ -112,7 +152,12 @@ const char* LockNote() {
 }
 }  // namespace
 
-void ControllerExit() { Record("ControllerExit%s", LockNote()); }
+void ControllerExit() {
+  Record("ControllerExit%s", LockNote());
+#ifdef FIXTURE_REENTERS
+  Reenter("update itself", UpdateSelf);
+#endif
+}
 
 void LibraryExit() { Record("LibraryExit%s", LockNote()); }
 #endif

@@ -34,6 +34,18 @@ plugin_fixture(id_device_fails DEFINITIONS FIXTURE_ID_DEVICE_FAILS)
 plugin_fixture(no_initialize DEFINITIONS FIXTURE_NO_INITIALIZE)
 plugin_fixture(initialize_fails DEFINITIONS FIXTURE_INITIALIZE_FAILS)
 plugin_fixture(report_lock DEFINITIONS FIXTURE_REPORT_LOCK)
+plugin_fixture(large DEFINITIONS FIXTURE_BALLAST_MIB=2)
+plugin_fixture(large_v2 VERSION 1.0.0.1 DEFINITIONS FIXTURE_BALLAST_MIB=2)
+plugin_fixture(reenters DEFINITIONS FIXTURE_REENTERS)
+
+# A vendor's DLL that a plug-in imports; it lives in a folder of its own, found by no
+# search but the one that starts beside the plug-in.
+add_library(fixture_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FixtureVendor.cpp)
+set_target_properties(fixture_vendor PROPERTIES PREFIX ""
+  RUNTIME_OUTPUT_DIRECTORY "${PLUGIN_FIXTURE_DIR}/vendor$<0:>")
+plugin_fixture(with_vendor DEFINITIONS FIXTURE_VENDOR_DLL)
+target_link_libraries(with_vendor PRIVATE fixture_vendor)
+list(APPEND PLUGIN_FIXTURES fixture_vendor)
 
 # Version variants.
 plugin_fixture(v1001 VERSION 1.0.0.1)
@@ -62,3 +74,16 @@ qel_dev_add_resource_file(plugin_station_config
   CONTROLLER_LIST_FILE [[controllers.txt]]
   REVISION_CHECK_FILE [[Menu\revision.txt]]
   LOCAL_DLL_PATH [[Local\]])
+
+# Stations whose controller list file is a device: one without end, one that blocks a read.
+foreach(device zero urandom)
+  qel_dev_add_resource_file(plugin_station_${device}_list
+    OUTPUT_DIRECTORY "${PLUGIN_FIXTURE_DIR}/station-${device}-list"
+    RELEASED_DLL_PATH [[Released\]]
+    FIRMWARE_PATH [[Firmware\]]
+    PROFILE_PATH [[Profiles\]]
+    CONTROLLER_LIST_FILE "Z:\\dev\\${device}"
+    REVISION_CHECK_FILE [[Menu\revision.txt]]
+    LOCAL_DLL_PATH [[Local\]])
+  list(APPEND PLUGIN_FIXTURES plugin_station_${device}_list)
+endforeach()

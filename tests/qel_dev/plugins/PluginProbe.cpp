@@ -3,7 +3,9 @@
 // plugin_probe <step> ...: each step is "<command>" or "<command>:<argument>" and prints
 // one line "<step> -> '<result>' <error cluster>", line feeds shown as "\n". The
 // fixtures print their own calls in between. The working directory is the station
-// folder. Exits 2 for an unknown command.
+// folder. Exits 2 for an unknown command. "wait:<event>" waits (up to a minute) until
+// the named event is set, so that probes side by side start a step together;
+// "mark:<text>" only prints its line.
 #include <windows.h>
 
 #include <cstdio>
@@ -89,8 +91,8 @@ const Command Commands[] = {
     // The loaded controller's ControllerObjectPointer, called directly.
     {"askobject",
      [](ErrorCluster* e, const TString& a) {
-       auto* ask = EntryPointAs<ControllerObjectPointerFunction>(
-           GetControllerFunctionAddress(e, "ControllerObjectPointer"));
+       using Ask = EntryPoints::ControllerObjectPointer;
+       auto* ask = EntryPointAs<Ask::Function>(GetControllerFunctionAddress(e, Ask::Name));
        if (ask == nullptr) return TString("no entry point");
        return TString(ask(e, a) == nullptr ? "null" : "object");
      }},
@@ -123,6 +125,18 @@ bool RunStep(const char* step) {
   const char* colon = std::strchr(step, ':');
   std::string name = colon ? std::string(step, colon - step) : std::string(step);
   TString argument = colon ? TString(colon + 1) : TString();
+  if (name == "mark") {
+    Say("%s -> ''", step);
+    return true;
+  }
+  if (name == "wait") {
+    Say("waiting for %s", argument.CStr());
+    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, argument.CStr());
+    DWORD waited = event != nullptr ? WaitForSingleObject(event, 60000) : WAIT_FAILED;
+    if (event != nullptr) CloseHandle(event);
+    Say("%s -> %s", step, waited == WAIT_OBJECT_0 ? "set" : "not set");
+    return true;
+  }
   if (name == "preset-error" || name == "preset-warning") {
     NextCluster = ErrorCluster();
     if (name == "preset-error") {

@@ -42,6 +42,10 @@ void PluginStation::ControllerList(const std::string& content) {
   station_.Write("controllers.txt", content);
 }
 
+void PluginStation::UseConfiguration(const std::string& fixtureStation) {
+  station_.Copy(FixtureDirectory() + fixtureStation + "\\qel_dev.rsc");
+}
+
 void PluginStation::SetQelDevFileFlags(unsigned long flags) {
   std::string path = station_ / "qel_dev.dll";
   std::ifstream in(path, std::ios::binary);

@@ -26,6 +26,9 @@ class PluginStation {
   void Local(const std::string& fixture, const std::string& asName);
   void Released(const std::string& fixture, const std::string& asName);
   void ControllerList(const std::string& content);
+  // Puts the qel_dev.rsc of another fixture station folder (such as "station-zero-list")
+  // in place of the station's own.
+  void UseConfiguration(const std::string& fixtureStation);
   // Rewrites the file flags of the station's own qel_dev.dll (its version resource's fixed
   // information), so that qel_dev checks itself as a pre-release, private or special build.
   void SetQelDevFileFlags(unsigned long flags);

@@ -121,7 +121,7 @@ const CheckCase Cases[] = {
      "'Warning!!!     Unable to Verify Version of Device Specific Library 'lib.dll'\\n\\n"
      "Released Library Version = 'Unknown'\\nLocal Library Version = '1, 0, 0, 0' ' status=0 "
      "code=1 source='Unable to Verify Version of Device Specific Library 'lib.dll'"},
-    {"DeviceUnreadableLocalCopy", Member::Device, "not_module.dat", "plain", "",
+    {"DeviceUnreadableLocalCopy", Member::Device, "unversioned", "plain", "",
      "'' status=1 code=15 source='Unable to read Local Library Version Information for "
      "'lib.dll'\\n'"},
     {"DevicePreRelease", Member::Device, "pre", "plain", "",

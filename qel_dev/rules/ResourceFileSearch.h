@@ -1,0 +1,23 @@
+// ResourceFileSearch.h - where qel_dev looks for its configuration file, in its order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qel {
+
+constexpr char kResourceFileName[] = "qel_dev.rsc";
+
+enum class ResourceFilePlace { BesideProgram, BesideLibrary };
+
+struct ResourceFileCandidate {
+  ResourceFilePlace place;
+  std::string path;
+};
+
+// Beside the executable first, then beside qel_dev.dll; the first that exists is read.
+// Both folders end in their separator.
+std::vector<ResourceFileCandidate> ResourceFileCandidates(const std::string& programFolder,
+                                                          const std::string& libraryFolder);
+
+}  // namespace qel

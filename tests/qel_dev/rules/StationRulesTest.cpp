@@ -1,0 +1,88 @@
+// The rules that qel_dev and the station tool share: library entries, trimming, the
+// places of qel_dev.rsc, and reading a code-interface module's header.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CinHeader.h"
+#include "LibraryEntry.h"
+#include "PathParts.h"
+#include "ResourceFileSearch.h"
+#include "Trimming.h"
+
+namespace {
+
+TEST(LibraryEntry, SplitsAtTheFirstBarDropsTheFolderAndTrimsBothParts) {
+  struct Case {
+    const char* entry;
+    const char* file;
+    const char* options;
+  };
+  const Case cases[] = {
+      {"ctl.dll", "ctl.dll", ""},
+      {"  ctl.dll \t", "ctl.dll", ""},
+      {"ctl.dll|port=3", "ctl.dll", "port=3"},
+      {" ctl.dll | port=3 | speed=9 ", "ctl.dll", "port=3 | speed=9"},
+      {"C:\\Released\\ctl.dll|x", "ctl.dll", "x"},
+      {"D:ctl.dll", "ctl.dll", ""},
+      {"sub/dir\\ctl.dll", "ctl.dll", ""},
+      {"|only options", "", "only options"},
+      {"ctl.dll|", "ctl.dll", ""},
+      {"a\\b|c\\d.dll", "b", "c\\d.dll"},  // the folder of the file part only
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const qel::LibraryEntry split = qel::SplitLibraryEntry(c.entry);
+    EXPECT_EQ(split.file, c.file);
+    EXPECT_EQ(split.options, c.options);
+  }
+}
+
+TEST(Trimming, RemovesSpacesTabsAndLineEndsAtBothEndsOnly) {
+  EXPECT_EQ(qel::Trimmed(" \t\r\n a b \n\r\t "), "a b");
+  EXPECT_EQ(qel::Trimmed(" \t\r\n"), "");
+  EXPECT_EQ(qel::Trimmed("\va\v"), "\va\v") << "other control characters stay";
+}
+
+TEST(PathParts, TheFileNameFollowsTheDriveAndTheLastSeparator) {
+  EXPECT_EQ(qel::FileNamePart("C:\\a\\b.dll"), "b.dll");
+  EXPECT_EQ(qel::FileNamePart("C:b.dll"), "b.dll");
+  EXPECT_EQ(qel::FileNamePart("a/b\\c"), "c");
+  EXPECT_EQ(qel::FileNamePart("\\\\server\\share\\"), "");
+  EXPECT_EQ(qel::FileNamePart("b.dll"), "b.dll");
+  EXPECT_EQ(qel::DirectoryEnd("C:"), 2u);
+}
+
+TEST(ResourceFileSearch, LooksBesideTheProgramFirstThenBesideTheLibrary) {
+  const std::vector<qel::ResourceFileCandidate> candidates =
+      qel::ResourceFileCandidates("C:\\Program\\", "D:\\Library\\");
+  ASSERT_EQ(candidates.size(), 2u);
+  EXPECT_EQ(candidates[0].place, qel::ResourceFilePlace::BesideProgram);
+  EXPECT_EQ(candidates[0].path, "C:\\Program\\qel_dev.rsc");
+  EXPECT_EQ(candidates[1].place, qel::ResourceFilePlace::BesideLibrary);
+  EXPECT_EQ(candidates[1].path, "D:\\Library\\qel_dev.rsc");
+}
+
+void First() {}
+void Second() {}
+
+TEST(CinHeader, TheRoutineComesFromTheTableOfATaggedHeaderOnly) {
+  const qel::CinRoutine table[qel::kCinRoutineCount] = {First, Second};
+  qel::CinHeader header = {{0}, {'C', 'I', 'N', ' '}, qel::kCinVersion, table, {0}};
+  EXPECT_TRUE(qel::IsCinHeader(&header));
+  EXPECT_EQ(qel::CinRoutineOf(&header, qel::kCinInit), &First);
+  EXPECT_EQ(qel::CinRoutineOf(&header, qel::kCinDispose), &Second);
+
+  header.routines = nullptr;
+  EXPECT_EQ(qel::CinRoutineOf(&header, qel::kCinInit), nullptr) << "no table";
+  header.routines = table;
+  std::memcpy(header.typeTag, "CIN!", 4);
+  EXPECT_FALSE(qel::IsCinHeader(&header));
+  EXPECT_EQ(qel::CinRoutineOf(&header, qel::kCinInit), nullptr) << "another tag";
+  EXPECT_EQ(qel::CinRoutineOf(nullptr, qel::kCinInit), nullptr);
+}
+
+}  // namespace
