@@ -47,7 +47,7 @@ bool VecxmlCycle(long cycle) {
       std::printf("cycle %ld: vecxml.dll does not load (error %lu)\n", cycle, GetLastError());
       return false;
     }
-    RunRoutine run = module.Get<RunRoutine>(vecxml_testing::kRun);
+    RunRoutine run = module.Get<RunRoutine>(qel::kCinRun);
     if (run == nullptr) std::printf("cycle %ld: vecxml.dll has no run routine\n", cycle);
     ran = run != nullptr && RunOnce(run, cycle);
   }
