@@ -17,22 +17,26 @@ unsigned long TlsProbe() {
   return slot;
 }
 
-// VmData of /proc/self/status in kB, or -1 outside Wine.
-long long WineVmDataBytes() {
-  FILE* status = std::fopen("Z:\\proc\\self\\status", "r");
-  if (status == nullptr) return -1;
-  long long bytes = -1;
+// What Wine's /proc/self/status says of this process: VmData and the thread count.
+struct WineStatus {
+  long long dataBytes = -1;
+  long threads = -1;
+};
+
+// False outside Wine, where Z:\proc does not exist.
+bool ReadWineStatus(WineStatus* status) {
+  FILE* file = std::fopen("Z:\\proc\\self\\status", "r");
+  if (file == nullptr) return false;
   char line[256];
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::strncmp(line, "VmData:", 7) == 0) bytes = std::atoll(line + 7) * 1024;
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    if (std::strncmp(line, "VmData:", 7) == 0) status->dataBytes = std::atoll(line + 7) * 1024;
+    if (std::strncmp(line, "Threads:", 8) == 0) status->threads = std::atol(line + 8);
   }
-  std::fclose(status);
-  return bytes;
+  std::fclose(file);
+  return true;
 }
 
-long long PrivateBytes() {
-  long long wine = WineVmDataBytes();
-  if (wine >= 0) return wine;
+long long PrivateUsage() {
   PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof counters;
   if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
@@ -51,7 +55,10 @@ unsigned long Handles() {
   return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(probe) / 4);
 }
 
-unsigned long Threads() {
+// Through a snapshot of every process's threads: under Wine its buffer grows with the
+// whole prefix's thread count and raises the heap's high-water mark, so Wine's own count
+// is read there instead.
+unsigned long SnapshotThreads() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 0;
   THREADENTRY32 entry{};
@@ -69,9 +76,15 @@ unsigned long Threads() {
 ProcessFootprint MeasureProcessFootprint() {
   ProcessFootprint footprint;
   footprint.tlsProbe = TlsProbe();
-  footprint.privateBytes = PrivateBytes();
   footprint.handles = Handles();
-  footprint.threads = Threads();
+  WineStatus wine;
+  if (ReadWineStatus(&wine)) {
+    footprint.privateBytes = wine.dataBytes;
+    footprint.threads = wine.threads < 0 ? 0 : static_cast<unsigned long>(wine.threads);
+  } else {
+    footprint.privateBytes = PrivateUsage();
+    footprint.threads = SnapshotThreads();
+  }
   return footprint;
 }
 

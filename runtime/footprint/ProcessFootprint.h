@@ -22,7 +22,8 @@ struct ProcessFootprint {
   // the number of the handle a new event gets (Wine hands out the lowest free one, so
   // it grows by one per handle held).
   unsigned long handles = 0;
-  // Threads of this process.
+  // Threads of this process: Wine's count from /proc/self/status (its own threads count
+  // too, the same before and after), a thread snapshot on Windows.
   unsigned long threads = 0;
 };
 
