@@ -2,6 +2,9 @@
 // strings built one element at a time, each against the same work by hand.
 #include "Figures.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -85,79 +88,204 @@ Element Slot(const void* handle, int32_t i) {
   return element;
 }
 
-Figure NumericRoundTrip(int count) {
-  std::vector<double> values;
-  values.resize(size_t(count));
+// The two baselines of a transfer: the same work by hand (a new buffer for each call, as
+// the library makes a new value), or the reused-buffer limit (the same copies into a
+// buffer allocated and touched once, which nothing that copies the data can beat).
+enum class Baseline { kByHand, kLimit };
+
+const char* Against(Baseline baseline) {
+  return baseline == Baseline::kLimit ? ", against the reused-buffer limit" : "";
+}
+
+// A buffer of bytes that the limit baselines allocate and touch once, before timing.
+std::shared_ptr<std::vector<char>> Touched(size_t bytes) {
+  return std::make_shared<std::vector<char>>(bytes, '\1');
+}
+
+LV_float64Array** DoublesBlock(int count) {
+  std::vector<double> values(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) values[size_t(i)] = i * 0.5;
+  return lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values);
+}
+
+// Reads a block of doubles into a buffer and writes it to *out: a new buffer each time by
+// hand, the one given buffer at the limit.
+void DoublesByHand(LV_float64Array** block, LV_float64Array*** out, std::vector<char>* reused) {
+  const int32_t n = byhand::Count(block);
+  void* copy = reused != nullptr ? reused->data() : std::malloc(size_t(n) * sizeof(double));
+  std::memcpy(copy, byhand::Elements(block), size_t(n) * sizeof(double));
+  byhand::Write(LVTypeFloat64, out, copy, n, sizeof(double));
+  if (reused == nullptr) std::free(copy);
+}
+
+Figure NumericRoundTrip(int count, Baseline baseline) {
+  auto reused = baseline == Baseline::kLimit ? Touched(size_t(count) * sizeof(double)) : nullptr;
   return RoundTrip<TFloat64Array>(
-      "TArray<double> " + Size(count, "") + " from a handle and back",
-      lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values), 0,
-      [](LV_float64Array** block, LV_float64Array*** out) {
-        const int32_t n = byhand::Count(block);
-        void* copy = std::malloc(size_t(n) * sizeof(double));
-        std::memcpy(copy, byhand::Elements(block), size_t(n) * sizeof(double));
-        byhand::Write(LVTypeFloat64, out, copy, n, sizeof(double));
-        std::free(copy);
+      "TArray<double> " + Size(count, "") + " from a handle and back" + Against(baseline),
+      DoublesBlock(count), 0, [reused](LV_float64Array** block, LV_float64Array*** out) {
+        DoublesByHand(block, out, reused.get());
       });
 }
 
-Figure StringRoundTrip(int bytes) {
+Figure StringRoundTrip(int bytes, Baseline baseline) {
+  auto reused = baseline == Baseline::kLimit ? Touched(size_t(bytes) + 1) : nullptr;
   return RoundTrip<TString>(
-      "TString " + Size(bytes, "B") + " from an LStr and back",
-      lvhost::NewString(std::string(size_t(bytes), 's')), 0, [](LStr** text, LStr*** out) {
+      "TString " + Size(bytes, "B") + " from an LStr and back" + Against(baseline),
+      lvhost::NewString(std::string(size_t(bytes), 's')), 0, [reused](LStr** text, LStr*** out) {
         const int32_t n = byhand::Count(text);
-        char* copy = static_cast<char*>(std::malloc(size_t(n) + 1));
+        char* copy = reused != nullptr ? reused->data() : static_cast<char*>(std::malloc(size_t(n) + 1));
         std::memcpy(copy, byhand::Elements(text), size_t(n));
         copy[n] = '\0';
         byhand::Write(LVTypeUInt8, out, copy, n, 1);
-        std::free(copy);
+        if (reused == nullptr) std::free(copy);
       });
 }
 
-Figure TableRoundTrip(int rows, int columns) {
+// Transfers whose sizes vary within 10 % from one to the next (inputs of count * 0.95 to
+// count * 1.05 elements, taken in a scattered order), against the limit: one buffer of
+// the largest size, reused.
+Figure VaryingRoundTrip(int count) {
+  constexpr int kInputs = 16;
+  struct Inputs {
+    std::vector<LV_float64Array**> blocks;
+    LV_float64Array** libraryOut = nullptr;
+    LV_float64Array** limitOut = nullptr;
+    std::vector<char> reused;
+    int next = 0;
+    ~Inputs() {
+      for (LV_float64Array** block : blocks) lvhost::Free(block, 0);
+      lvhost::Free(libraryOut, 0);
+      lvhost::Free(limitOut, 0);
+    }
+    LV_float64Array** Next() { return blocks[size_t(next++ * 7 % kInputs)]; }
+  };
+  auto inputs = std::make_shared<Inputs>();
+  for (int i = 0; i < kInputs; ++i)
+    inputs->blocks.push_back(DoublesBlock(int(count * (0.95 + 0.1 * i / (kInputs - 1)))));
+  inputs->reused.assign(size_t(count * 1.05 + 1) * sizeof(double), '\1');
+  Figure f;
+  f.name = "TArray<double> " + Size(count, "") + " +-5 % from a handle and back" +
+           Against(Baseline::kLimit);
+  f.library = [inputs] {
+    ErrorCluster error;
+    TFloat64Array(inputs->Next()).SetLV_Array(&error, &inputs->libraryOut);
+  };
+  f.baseline = [inputs] { DoublesByHand(inputs->Next(), &inputs->limitOut, &inputs->reused); };
+  return f;
+}
+
+// Round trips of count doubles in `threads` threads at once, each with its own handles;
+// times are per round trip of one thread.
+Figure ThreadedRoundTrip(int threads, int count, int iterations) {
+  struct Lane {
+    LV_float64Array** in = nullptr;
+    LV_float64Array** libraryOut = nullptr;
+    LV_float64Array** limitOut = nullptr;
+    std::vector<char> reused;
+    bool library = true;
+    int iterations = 0;
+  };
+  struct Lanes {
+    std::vector<Lane> lanes;
+    ~Lanes() {
+      for (Lane& lane : lanes) {
+        lvhost::Free(lane.in, 0);
+        lvhost::Free(lane.libraryOut, 0);
+        lvhost::Free(lane.limitOut, 0);
+      }
+    }
+    void Run(bool library) {
+      std::vector<HANDLE> running;
+      for (Lane& lane : lanes) {
+        lane.library = library;
+        running.push_back(CreateThread(nullptr, 0, &Lanes::RunLane, &lane, 0, nullptr));
+      }
+      WaitForMultipleObjects(DWORD(running.size()), running.data(), TRUE, INFINITE);
+      for (HANDLE thread : running) CloseHandle(thread);
+    }
+    static DWORD WINAPI RunLane(void* argument) {
+      Lane& lane = *static_cast<Lane*>(argument);
+      for (int i = 0; i < lane.iterations; ++i) {
+        if (lane.library) {
+          ErrorCluster error;
+          TFloat64Array(lane.in).SetLV_Array(&error, &lane.libraryOut);
+        } else {
+          DoublesByHand(lane.in, &lane.limitOut, &lane.reused);
+        }
+      }
+      return 0;
+    }
+  };
+  auto lanes = std::make_shared<Lanes>();
+  lanes->lanes.resize(size_t(threads));
+  for (Lane& lane : lanes->lanes) {
+    lane.in = DoublesBlock(count);
+    lane.reused.assign(size_t(count) * sizeof(double), '\1');
+    lane.iterations = iterations;
+  }
+  Figure f;
+  f.name = "TArray<double> " + Size(count, "") + " round trip in " + std::to_string(threads) +
+           " threads" + Against(Baseline::kLimit);
+  f.units = iterations;
+  f.library = [lanes] { lanes->Run(true); };
+  f.baseline = [lanes] { lanes->Run(false); };
+  return f;
+}
+
+// By hand: a block for each row, as C code that keeps the rows does; at the limit, row
+// buffers allocated and touched once.
+Figure TableRoundTrip(int rows, int columns, Baseline baseline) {
   std::vector<std::vector<double>> table(size_t(rows), std::vector<double>(size_t(columns), 1.5));
+  auto reused = baseline == Baseline::kLimit ? std::make_shared<std::vector<std::vector<double>>>(table)
+                                             : nullptr;
   return RoundTrip<TFloat64ArrayArray>(
       "TArrayArray " + std::to_string(rows) + " x " + std::to_string(columns) +
-          " doubles, handles reused",
+          " doubles, handles reused" + Against(baseline),
       lvhost::NewArrayOfArrays<LV_float64ArrayArray, double>(LVTypeFloat64, table), 1,
-      [](LV_float64ArrayArray** block, LV_float64ArrayArray*** out) {
+      [reused](LV_float64ArrayArray** block, LV_float64ArrayArray*** out) {
         const int32_t n = byhand::Count(block);
         double** copies = static_cast<double**>(std::malloc(size_t(n) * sizeof(double*)));
         int32_t* lengths = static_cast<int32_t*>(std::malloc(size_t(n) * sizeof(int32_t)));
         for (int32_t i = 0; i < n; ++i) {
           void* row = Slot<void*>(block, i);
           lengths[i] = byhand::Count(row);
-          copies[i] = static_cast<double*>(std::malloc(size_t(lengths[i]) * sizeof(double)));
+          copies[i] = reused != nullptr ? (*reused)[size_t(i)].data()
+                                        : static_cast<double*>(std::malloc(size_t(lengths[i]) * sizeof(double)));
           std::memcpy(copies[i], byhand::Elements(row), size_t(lengths[i]) * sizeof(double));
         }
         WriteHandles(out, n, [&](int32_t i, UHandle* slot) {
           byhand::Write(LVTypeFloat64, slot, copies[i], lengths[i], sizeof(double));
-          std::free(copies[i]);
+          if (reused == nullptr) std::free(copies[i]);
         });
         std::free(copies);
         std::free(lengths);
       });
 }
 
-// The baseline makes one allocation per element, as C code holding the strings would.
-Figure StringArrayRoundTrip(int count, int length) {
+// By hand: one allocation per element, as C code holding the strings would; at the
+// limit, element buffers allocated and touched once.
+Figure StringArrayRoundTrip(int count, int length, Baseline baseline) {
+  auto reused = baseline == Baseline::kLimit
+                    ? std::make_shared<std::vector<std::string>>(size_t(count), std::string(size_t(length), '1'))
+                    : nullptr;
   return RoundTrip<TStringArray>(
       "TStringArray " + Count(count) + " x " + std::to_string(length) +
-          " bytes from a handle and back",
+          " bytes from a handle and back" + Against(baseline),
       lvhost::NewStringArray(std::vector<std::string>(size_t(count), std::string(size_t(length), 'w'))),
-      1, [](LV_stringArray** block, LV_stringArray*** out) {
+      1, [reused](LV_stringArray** block, LV_stringArray*** out) {
         const int32_t n = byhand::Count(block);
         char** copies = static_cast<char**>(std::malloc(size_t(n) * sizeof(char*)));
         for (int32_t i = 0; i < n; ++i) {
           LStr** element = Slot<LStr**>(block, i);
           const int32_t bytes = (*element)->cnt;
-          copies[i] = static_cast<char*>(std::malloc(size_t(bytes) + 1));
+          copies[i] = reused != nullptr ? &(*reused)[size_t(i)][0]
+                                        : static_cast<char*>(std::malloc(size_t(bytes) + 1));
           std::memcpy(copies[i], (*element)->str, size_t(bytes));
           copies[i][bytes] = '\0';
         }
         WriteHandles(out, n, [&](int32_t i, UHandle* slot) {
           byhand::Write(LVTypeUInt8, slot, copies[i], int32_t(std::strlen(copies[i])), 1);
-          std::free(copies[i]);
+          if (reused == nullptr) std::free(copies[i]);
         });
         std::free(copies);
       });
@@ -165,7 +293,7 @@ Figure StringArrayRoundTrip(int count, int length) {
 
 const char kFormat[] = "channel %d: %s = %.3f";  // about 25 characters of output
 
-int FormatByHand(char* buffer, size_t size, const char* format, ...) {
+QEL_DEV_PRINTF(3, 4) int FormatByHand(char* buffer, size_t size, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   int produced = std::vsnprintf(buffer, size, format, arguments);
@@ -279,15 +407,21 @@ Figure RowAppends(int n) {
 
 }  // namespace
 
-void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Growth>& growth,
+void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Relative>& relative,
                       const Options& options) {
   const int scale = options.quick ? 16 : 1;
-  figures.push_back(NumericRoundTrip((1 << 20) / scale));
-  figures.push_back(StringRoundTrip((1 << 20) / scale));
-  figures.push_back(TableRoundTrip(1000 / scale, 1000));
-  figures.push_back(StringArrayRoundTrip(100000 / scale, 16));
+  for (Baseline baseline : {Baseline::kByHand, Baseline::kLimit}) {
+    figures.push_back(NumericRoundTrip((1 << 20) / scale, baseline));
+    figures.push_back(StringRoundTrip((1 << 20) / scale, baseline));
+    figures.push_back(TableRoundTrip(1000 / scale, 1000, baseline));
+    figures.push_back(StringArrayRoundTrip(100000 / scale, 16, baseline));
+  }
+  figures.push_back(VaryingRoundTrip((1 << 20) / scale));
+  figures.push_back(ThreadedRoundTrip(8, (1 << 16) / scale, options.quick ? 1 : 20));
+  const size_t formatSame = figures.size();
   figures.push_back(Formatting(false));
   figures.push_back(Formatting(true));
+  relative.push_back(Relative{"TString::Format into a new string / into the same", formatSame + 1, formatSame});
 
   const std::vector<int> sizes = options.quick ? std::vector<int>{1000, 10000}
                                                : std::vector<int>{1000, 10000, 100000, 1000000};
@@ -304,7 +438,7 @@ void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Growth>& growth,
     for (int n : sizes) figures.push_back(family.make(n));
     // Per append at the largest N up to 100k against N = 1k: the cost of growth itself.
     const size_t largest = first + std::min<size_t>(sizes.size(), 3) - 1;
-    growth.push_back(Growth{std::string(family.name) + " per op, N = " + Count(sizes[largest - first]) +
+    relative.push_back(Relative{std::string(family.name) + " per op, N = " + Count(sizes[largest - first]) +
                                 " / 1k",
                             largest, first});
   }

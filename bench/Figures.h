@@ -10,14 +10,15 @@
 namespace bench {
 
 // A row derived from two measured figures: the library's time per unit at one against
-// its own time at the other (how the cost of an append grows with N).
-struct Growth {
+// its own time at the other (how the cost of an append grows with N, Format into a new
+// string against Format into a reused one).
+struct Relative {
   std::string name;
   size_t figure;
   size_t reference;
 };
 
-void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Growth>& growth,
+void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Relative>& relative,
                       const Options& options);
 void AddLockFigures(std::vector<Figure>& figures, const Options& options);
 // These need the bench station (the working directory): false, with a message, when the

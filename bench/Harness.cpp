@@ -75,11 +75,14 @@ Row Measure(const Figure& figure, const Options& options) {
 void PrintTable(const std::vector<Row>& rows) {
   size_t width = 6;
   for (const Row& row : rows) width = std::max(width, row.name.size());
-  std::printf("%-*s  %12s  %12s  %7s\n", int(width), "figure", "library", "baseline", "ratio");
+  std::printf("%-*s  %12s  %12s  %7s  %9s\n", int(width), "figure", "library", "baseline", "ratio",
+              "held");
   for (const Row& row : rows) {
-    std::printf("%-*s  %12s  %12s  %7.2f\n", int(width), row.name.c_str(),
+    char held[16] = "";
+    if (row.held >= 0) std::snprintf(held, sizeof held, "%.1f MiB", row.held / (1 << 20));
+    std::printf("%-*s  %12s  %12s  %7.2f  %9s\n", int(width), row.name.c_str(),
                 Duration(row.library).c_str(), Duration(row.baseline).c_str(),
-                row.library / row.baseline);
+                row.library / row.baseline, held);
   }
 }
 

@@ -23,11 +23,13 @@ struct Figure {
   std::function<void()> baseline;
 };
 
-// A measured row: median seconds per unit of each side.
+// A measured row: median seconds per unit of each side, and the bytes that qel_dev's
+// recycler of freed blocks held after it (negative: not a measured figure).
 struct Row {
   std::string name;
   double library;
   double baseline;
+  double held = -1;
 };
 
 Row Measure(const Figure& figure, const Options& options);

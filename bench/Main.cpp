@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Figures.h"
+#include "RecycledMemory.h"
 
 int main(int argc, char** argv) {
   bench::Options options;
@@ -17,19 +18,24 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<bench::Figure> figures;
-  std::vector<bench::Growth> growth;
-  bench::AddBridgeFigures(figures, growth, options);
+  std::vector<bench::Relative> relative;
+  bench::AddBridgeFigures(figures, relative, options);
   bench::AddLockFigures(figures, options);
   const bool stationReady = bench::AddPluginFigures(figures, options);
   const bool vecxmlReady = bench::AddVecxmlFigures(figures, options);
 
   std::vector<bench::Row> rows;
-  for (const bench::Figure& figure : figures) rows.push_back(bench::Measure(figure, options));
-  for (const bench::Growth& g : growth)
+  for (const bench::Figure& figure : figures) {
+    rows.push_back(bench::Measure(figure, options));
+    rows.back().held = double(RecycledMemoryNow().heldBytes);
+  }
+  for (const bench::Relative& g : relative)
     rows.push_back(bench::Row{g.name, rows[g.figure].library, rows[g.reference].library});
   std::printf("Medians per operation (per append for N = ...) of %d interleaved repetitions%s;\n"
-              "ratio = library / baseline (growth rows: library at N against library at 1k).\n\n",
-              options.quick ? 1 : options.repetitions, options.quick ? ", quick sizes" : "");
+              "ratio = library / baseline (derived rows: library against library);\n"
+              "held = memory in qel_dev's recycler of freed blocks after the figure, at most %.1f MiB.\n\n",
+              options.quick ? 1 : options.repetitions, options.quick ? ", quick sizes" : "",
+              double(RecycledMemoryNow().boundBytes) / (1 << 20));
   bench::PrintTable(rows);
   return stationReady && vecxmlReady ? 0 : 1;
 }

@@ -1,10 +1,20 @@
 # Runs `qelstation check-plugin` on a freshly built plug-in, for qel_dev_add_plugin's
-# post-build step:
-#   cmake -DSTATION_TOOL=<command;...> -DPLUGIN=<file> -P QelDevCheckPlugin.cmake
+# check target:
+#   cmake -DSTATION_TOOL=<command;...> -DPLUGIN=<file> [-DDEVICE=<file>] [-DOPTIONS=<text>]
+#         [-DTIMEOUT=<seconds>] -P QelDevCheckPlugin.cmake
 # The tool exits with 1 both for a failed check and for a pass with warnings (a
 # pre-release or private build is one), so the verdict line decides: the build fails
-# unless the check passed.
-execute_process(COMMAND ${STATION_TOOL} check-plugin "${PLUGIN}"
+# unless the check passed. The library stays where it is, to be examined.
+set(device_arguments "")
+if(DEVICE)
+  set(device_arguments --device "${DEVICE}")
+endif()
+if(NOT TIMEOUT)
+  set(TIMEOUT 30)
+endif()
+# The options quoted: they are one argument, whatever they hold.
+execute_process(COMMAND ${STATION_TOOL} check-plugin "${PLUGIN}" --options "${OPTIONS}" --timeout "${TIMEOUT}"
+                        ${device_arguments}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ECHO_OUTPUT_VARIABLE)
 if(result EQUAL 0)
   return()
@@ -12,4 +22,5 @@ endif()
 if(result EQUAL 1 AND output MATCHES "(^|\n)verdict: PASS with [0-9]+ warnings?\r?\n")
   return()
 endif()
-message(FATAL_ERROR "qelstation check-plugin did not pass ${PLUGIN} (exit status ${result})")
+message(FATAL_ERROR "qelstation check-plugin did not pass ${PLUGIN} (exit status ${result}); "
+                    "the library is left in place to be examined")

@@ -1,8 +1,13 @@
-# The SDK that `cmake --install` lays out: the headers, qel_dev's DLL and import library,
-# the substitute host's static libraries, a CMake package (find_package(qel_dev)) with,
-# beside it, the cross toolchain file that a plug-in project builds with, and the test
-# controller and device libraries and the station tool for trying a station without
-# hardware.
+# The SDK that `cmake --install` lays out, a kit a plug-in author starts from:
+#   README.md      the author's guide (sdk/README.md)
+#   examples/      a controller and a device-specific library with their CMake project
+#   include/ lib/  the headers, qel_dev's import library, the substitute host's static
+#                  libraries, a CMake package (find_package(qel_dev)) with, beside it,
+#                  the cross toolchain file that a plug-in project builds with
+#   bin/           qel_dev.dll, vecxml.dll, the station tool, the test controller and
+#                  device libraries
+#   station/       a station to try plug-ins in: the tool, qel_dev.dll, vecxml.dll,
+#                  qel_dev.rsc naming folders relative to it, an empty Released\ and Local\
 include(CMakePackageConfigHelpers)
 
 set(QEL_DEV_PACKAGE_DIR lib/cmake/qel_dev)
@@ -12,7 +17,25 @@ install(TARGETS qel_dev lvhost lvimport qelstation qel_sse_math qel_module_runti
   RUNTIME DESTINATION bin
   LIBRARY DESTINATION lib
   ARCHIVE DESTINATION lib)
-install(TARGETS mockctl mockdev RUNTIME DESTINATION bin)
+install(TARGETS mockctl mockdev vecxml RUNTIME DESTINATION bin)
+install(FILES sdk/README.md DESTINATION .)
+install(DIRECTORY sdk/examples/ DESTINATION examples)
+
+# The kit's station: run the tool from this folder, so the relative folders are its own.
+set(QEL_DEV_SDK_STATION "${PROJECT_BINARY_DIR}/sdk-station")
+qel_dev_add_resource_file(sdk_station_config OUTPUT_DIRECTORY "${QEL_DEV_SDK_STATION}"
+  RELEASED_DLL_PATH [[Released\]]
+  FIRMWARE_PATH [[Firmware\]]
+  PROFILE_PATH [[Profiles\]]
+  CONTROLLER_LIST_FILE [[controllers.txt]]
+  REVISION_CHECK_FILE [[Menu\revision.txt]]
+  LOCAL_DLL_PATH [[Local\]])
+install(FILES "${QEL_DEV_SDK_STATION}/qel_dev.rsc" sdk/station/controllers.txt DESTINATION station)
+install(FILES sdk/station/revision.txt DESTINATION station/Menu)
+install(PROGRAMS $<TARGET_FILE:qelstation> $<TARGET_FILE:qel_dev> $<TARGET_FILE:vecxml> DESTINATION station)
+foreach(folder Released Local Firmware Profiles)
+  install(DIRECTORY DESTINATION station/${folder})
+endforeach()
 install(DIRECTORY qel_dev/include/ DESTINATION include)
 install(FILES lvhost/include/LVHost.h DESTINATION include)
 
@@ -30,6 +53,7 @@ install(FILES
   cmake/QelDevVersionResource.cmake
   cmake/QelDevPlugin.cmake
   cmake/QelDevCheckPlugin.cmake
+  cmake/QelDevEntryPointHint.cmake
   cmake/mingw32-toolchain.cmake
   DESTINATION ${QEL_DEV_PACKAGE_DIR})
 

@@ -3,7 +3,7 @@
 #   qel_dev_add_plugin(<name> CONTROLLER|DEVICE SOURCES <file>... VERSION <a.b.c.d>
 #     [PRE_RELEASE] [PRIVATE_BUILD <text>] [SPECIAL_BUILD <text>] [DESCRIPTION <text>]
 #     [... any other qel_dev_add_version_resource option]
-#     [NO_CHECK])
+#     [CHECK_OPTIONS <text>] [CHECK_DEVICE <target>] [CHECK_TIMEOUT <seconds>] [NO_CHECK])
 #
 # Makes <name>.dll, the way a station loads it: a shared library without the "lib"
 # prefix, linked with qel_dev::qel_dev and the static C and C++ runtime (so it imports
@@ -13,16 +13,21 @@
 #
 # The sources include PluginExports.h and define the entry points of their kind. Mistakes
 # fail the build instead of the station: a definition with no earlier declaration (a
-# misspelt name, a signature that differs) is a compile error, and a library that lacks
-# an entry point its kind requires does not link (the entries that PluginEntryPoints.def
-# marks Required).
+# misspelt name, a signature that differs) is a compile error, reported with the
+# declaration of the entry point it was meant as, and a library that lacks an entry
+# point its kind requires does not link (the entries that PluginEntryPoints.def marks
+# Required).
 #
 # When the package holds the station tool (qel_dev::qelstation) and QEL_DEV_CHECK_PLUGINS
-# is on (the default), each build of the library ends with `qelstation check-plugin` on
-# it, and a check that does not pass fails the build (a pass with warnings does not).
-# Cross-compiled, the tool runs under CMAKE_CROSSCOMPILING_EMULATOR, or under wine when
-# that is unset; without either the check is left out. NO_CHECK leaves it out for this
-# library.
+# is on (the default), the target <name>_check (part of the default build) runs
+# `qelstation check-plugin` on the library each time it is built: CHECK_OPTIONS are the
+# options its start entry point gets (a controller that needs options cannot start
+# without them), CHECK_DEVICE names the device-specific library target that a controller
+# names in ID_Device, so the two are checked as a pair, and CHECK_TIMEOUT is how long the
+# cycle may take (default 30 s). A check that does not pass fails the build (a pass with
+# warnings does not) and leaves the library in place to be examined. Cross-compiled, the
+# tool runs under CMAKE_CROSSCOMPILING_EMULATOR, or under wine when that is unset;
+# without either the check is left out. NO_CHECK leaves it out for this library.
 #
 # Example:
 #   qel_dev_add_plugin(my_controller CONTROLLER SOURCES MyController.cpp VERSION 1.2.0.0
@@ -61,7 +66,7 @@ endfunction()
 function(qel_dev_add_plugin name)
   _qel_dev_version_keywords(version_options version_values)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "CONTROLLER;DEVICE;NO_CHECK;${version_options}"
-                        "${version_values}" "SOURCES")
+                        "${version_values};CHECK_OPTIONS;CHECK_DEVICE;CHECK_TIMEOUT" "SOURCES")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "qel_dev_add_plugin(${name}): unknown arguments '${ARG_UNPARSED_ARGUMENTS}'")
   endif()
@@ -70,6 +75,12 @@ function(qel_dev_add_plugin name)
   endif()
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "qel_dev_add_plugin(${name}): SOURCES is required")
+  endif()
+  if(DEFINED ARG_CHECK_TIMEOUT AND NOT ARG_CHECK_TIMEOUT MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "qel_dev_add_plugin(${name}): CHECK_TIMEOUT takes whole seconds, not '${ARG_CHECK_TIMEOUT}'")
+  endif()
+  if(ARG_CHECK_DEVICE AND NOT ARG_CONTROLLER)
+    message(FATAL_ERROR "qel_dev_add_plugin(${name}): CHECK_DEVICE is for a CONTROLLER, which names the device library")
   endif()
   # The entry points without which qel_dev cannot use a library of the kind, as the
   # interface's list marks them.
@@ -97,7 +108,13 @@ function(qel_dev_add_plugin name)
   # The static runtime, so the plug-in imports no compiler DLLs; qel_dev::qel_dev adds
   # qel_dev::module_runtime, which makes that runtime give back at unload what it took.
   target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++ -static)
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations>)
+  # A refused definition of an entry point is reported with the declaration qel_dev expects.
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+    "${CMAKE_COMMAND};-DENTRY_POINT_LIST=${QEL_DEV_ENTRY_POINT_LIST};-P;${_QEL_DEV_PLUGIN_DIR}/QelDevEntryPointHint.cmake;--")
+  # A printf-style call whose arguments do not fit the format (a TString passed to %s)
+  # fails the build too; an empty format clears a text and stays allowed.
+  target_compile_options(${name} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations;-Werror=format;-Wno-format-zero-length>")
 
   # One reference to each required entry point: a missing one is an undefined symbol.
   set(references "")
@@ -131,11 +148,33 @@ ${references}}  // namespace
   if(NOT ARG_NO_CHECK AND QEL_DEV_CHECK_PLUGINS)
     _qel_dev_station_tool_command(station_tool)
     if(station_tool)
-      add_custom_command(TARGET ${name} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} "-DSTATION_TOOL=${station_tool}" "-DPLUGIN=$<TARGET_FILE:${name}>"
-                -P "${_QEL_DEV_PLUGIN_DIR}/QelDevCheckPlugin.cmake"
-        COMMENT "Checking ${name} with qelstation check-plugin"
-        VERBATIM)
+      _qel_dev_add_plugin_check(${name} "${station_tool}" "${ARG_CHECK_OPTIONS}" "${ARG_CHECK_DEVICE}"
+                                "${ARG_CHECK_TIMEOUT}")
     endif()
   endif()
+endfunction()
+
+# <name>_check: check-plugin on the library after each build of it (and of the device
+# library it is checked with). It is a target of its own, so a failed check leaves the
+# library built; the stamp records a pass.
+function(_qel_dev_add_plugin_check name station_tool options device timeout)
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_plugin/check-plugin.passed")
+  set(device_argument "")
+  if(device)
+    if(NOT TARGET ${device})
+      message(FATAL_ERROR "qel_dev_add_plugin(${name}): CHECK_DEVICE '${device}' is no target (add the device library first)")
+    endif()
+    set(device_argument "-DDEVICE=$<TARGET_FILE:${device}>")
+  endif()
+  # Each value one argument, quoted: the tool's command is a list, the options any text.
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E rm -f "${stamp}"
+    COMMAND ${CMAKE_COMMAND} "-DSTATION_TOOL=${station_tool}" "-DPLUGIN=$<TARGET_FILE:${name}>"
+            ${device_argument} "-DOPTIONS=${options}" "-DTIMEOUT=${timeout}"
+            -P "${_QEL_DEV_PLUGIN_DIR}/QelDevCheckPlugin.cmake"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${name} ${device} "${_QEL_DEV_PLUGIN_DIR}/QelDevCheckPlugin.cmake"
+    COMMENT "Checking ${name} with qelstation check-plugin"
+    VERBATIM)
+  add_custom_target(${name}_check ALL DEPENDS "${stamp}")
 endfunction()

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ChildRun.h"
+#include "CycleReport.h"
 #include "CommandFunctions.h"
 #include "Findings.h"
 #include "PeImage.h"
@@ -23,14 +24,27 @@ namespace {
 const char* const kWindowsDlls[] = {
     "kernel32.dll", "user32.dll",  "gdi32.dll",    "advapi32.dll", "shell32.dll", "ole32.dll",
     "oleaut32.dll", "version.dll", "msvcrt.dll",   "ws2_32.dll",   "comctl32.dll", "comdlg32.dll",
-    "shlwapi.dll",  "winmm.dll",   "rpcrt4.dll",   "ntdll.dll",
+    "shlwapi.dll",  "winmm.dll",   "rpcrt4.dll",   "ntdll.dll",    "setupapi.dll", "winspool.drv",
+    "imm32.dll",    "psapi.dll",   "iphlpapi.dll", "crypt32.dll",  "secur32.dll",  "bcrypt.dll",
+    "hid.dll",      "winusb.dll",  "dbghelp.dll",  "wininet.dll",  "netapi32.dll", "userenv.dll",
 };
 
-bool IsWindowsDll(const std::string& name) {
-  for (const char* dll : kWindowsDlls) {
-    if (strcasecmp(dll, name.c_str()) == 0) return true;
+// The compiler's run-time DLLs, which a plug-in links statically instead.
+const char* const kRuntimeDlls[] = {
+    "libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libgcc_s_sjlj-1.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
+};
+
+bool OneOf(const char* const* names, size_t count, const std::string& name) {
+  for (size_t i = 0; i < count; ++i) {
+    if (strcasecmp(names[i], name.c_str()) == 0) return true;
   }
   return false;
+}
+
+bool IsWindowsDll(const std::string& name) {
+  // The API sets name parts of Windows that the loader maps to its own DLLs.
+  return OneOf(kWindowsDlls, sizeof kWindowsDlls / sizeof kWindowsDlls[0], name) ||
+         strncasecmp(name.c_str(), "api-ms-win-", 11) == 0;
 }
 
 // The interfaces whose start entry points the exports show, plainly or decorated.
@@ -65,17 +79,36 @@ void CheckEntryPoints(const PluginInterface& contract, const PeImage& image, Fin
   }
 }
 
-void CheckImports(const PeImage& image, Findings& findings) {
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Every import must be there on a station: Windows', qel_dev.dll, or one that lies beside
+// the plug-in (qel_dev loads plug-ins with their own folder first). Returns those beside.
+std::vector<std::string> CheckImports(const std::string& path, const PeImage& image, Findings& findings) {
+  std::vector<std::string> beside;
   for (const std::string& dll : image.imports) {
     if (strcasecmp(dll.c_str(), "qel_dev.dll") == 0) {
       findings.Ok("imports " + dll + " (the station's common library)");
     } else if (IsWindowsDll(dll)) {
       findings.Ok("imports " + dll + " (Windows)");
-    } else {
+    } else if (OneOf(kRuntimeDlls, sizeof kRuntimeDlls / sizeof kRuntimeDlls[0], dll) &&
+               !FileExists(FolderOf(path) + dll)) {
       findings.Fail("imports " + dll + ", which a station lacks; link the run-time statically " +
                     "(-static-libgcc -static-libstdc++ -static)");
+    } else if (FileExists(FolderOf(path) + dll)) {
+      beside.push_back(FolderOf(path) + dll);
+      findings.Ok("imports " + dll + ", which lies beside it: it must lie beside the plug-in in the station's "
+                  "local library folder too (qel_dev copies only the plug-in itself there)");
+    } else {
+      findings.Fail("imports " + dll + ", which is neither beside it nor a Windows DLL: a station cannot load "
+                    "it (error 14); put " + dll + " beside the plug-in, or link it statically");
     }
   }
+  return beside;
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -120,59 +153,126 @@ class ScratchFolder {
   std::string path_;
 };
 
-// The cycle in a child process on a station of its own: this program, qel_dev.dll and the
-// plug-in in a scratch folder with no qel_dev.rsc, so nothing touches the real station.
-void RunCycle(const std::string& plugin, const Options& options, Findings& findings) {
+// Copies the files into the scratch folder under their own names; false when one fails.
+bool CopyInto(const ScratchFolder& scratch, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (!CopyFileA(file.c_str(), (scratch.Path() + FileNameOf(file)).c_str(), FALSE)) return false;
+  }
+  return true;
+}
+
+// "terminate called after throwing an instance of 'std::runtime_error'" and its what():
+// the C++ run-time's last words before abort().
+std::string UncaughtException(const std::vector<std::string>& output) {
+  const std::string marker = "terminate called after throwing an instance of ";
+  for (size_t i = 0; i < output.size(); ++i) {
+    if (output[i].compare(0, marker.size(), marker) != 0) continue;
+    std::string text = output[i].substr(marker.size());
+    if (i + 1 < output.size() && output[i + 1].find("what():") != std::string::npos) {
+      text += ", " + OneLine(output[i + 1]);
+    }
+    return text;
+  }
+  return "";
+}
+
+bool Mentions(const std::vector<std::string>& output, const std::string& text) {
+  for (const std::string& line : output) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// What ended the child in the open call, in words.
+std::string EndCause(const CycleReport& report, const ChildOutcome& child) {
+  char code[16];
+  std::snprintf(code, sizeof code, child.exitCode < 0x10000 ? "%lu" : "0x%08lX", child.exitCode);
+  switch (report.end) {
+    case ChildEnd::kCrash:
+      return ExceptionName(report.exceptionCode) + " in " + report.openCall + " (at " + report.crashWhere + ")";
+    case ChildEnd::kAbort: {
+      std::string exception = UncaughtException(report.lastOutput);
+      if (!exception.empty()) {
+        return "uncaught C++ exception (abort) in " + report.openCall + ": " + exception +
+               "; no exception may leave an entry point: catch it inside the plug-in";
+      }
+      if (Mentions(report.lastOutput, "terminate called")) return "std::terminate (abort) in " + report.openCall;
+      return "called abort in " + report.openCall;
+    }
+    case ChildEnd::kExit:
+      return "called exit in " + report.openCall + " (exit code " + code + "), which ends the station's process";
+    case ChildEnd::kUnknown:
+      break;
+  }
+  if (child.exitCode >= 0xC0000000) {
+    return ExceptionName(child.exitCode) + " in " + report.openCall + ", which ended the process";
+  }
+  return "called ExitProcess in " + report.openCall + " (exit code " + code + "), which ends the station's process";
+}
+
+// In which call, and in which of the cycles, for a verdict.
+std::string Where(const CycleReport& report) {
+  if (report.openCall == "LoadLibrary") return " (its start-up: DllMain and static constructors)";
+  if (report.openCall == "FreeLibrary") return " (its clean-up: DllMain and static destructors)";
+  return report.cycle > 1 ? " (cycle " + std::to_string(report.cycle) + ")" : "";
+}
+
+// The child's findings as its own, and a child that did not finish as a failure that
+// names the call it ended or hung in.
+void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Options& options, Findings& findings) {
+  for (const std::string& line : report.findings) findings.Relay(line);
+  if (report.finished && !child.timedOut) return;
+  if (child.timedOut) {
+    const std::string seconds = std::to_string(options.timeoutSeconds) + " s";
+    findings.Fail(report.openCall.empty()
+                      ? "cycle: hung after " + seconds + ", between entry points"
+                      : "cycle: hung in " + report.openCall + " after " + seconds + Where(report) +
+                            ": it waits for something that does not come, or in a message box");
+    return;
+  }
+  if (report.openCall.empty()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", child.exitCode);
+    findings.Fail(std::string("cycle: the child process ended with code ") + code +
+                  " between entry points, before the cycle finished");
+    return;
+  }
+  findings.Fail("cycle: " + EndCause(report, child) + Where(report));
+  for (const std::string& line : report.lastOutput) findings.Note("cycle: the plug-in printed: " + line);
+}
+
+// The cycle in a child process on a station of its own: this program, qel_dev.dll, the
+// plug-in and what lies beside it in a scratch folder with no qel_dev.rsc, so nothing
+// touches the real station.
+void RunCycle(const std::vector<std::string>& files, const Options& options, Findings& findings) {
   ScratchFolder scratch;
   const std::string program = scratch.Path() + "qelstation.exe";
-  const std::string copy = scratch.Path() + FileNameOf(plugin);
   if (scratch.Path().empty() || !CopyFileA(ThisProgram().c_str(), program.c_str(), FALSE) ||
       !CopyFileA(CommonDLL_FileName(true).CStr(), (scratch.Path() + "qel_dev.dll").c_str(), FALSE) ||
-      !CopyFileA(plugin.c_str(), copy.c_str(), FALSE)) {
+      !CopyInto(scratch, files)) {
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");
     return;
   }
-  ChildOutcome child = RunWithTimeout(
-      program, {"plugin-cycle", FileNameOf(plugin), "--options", options.pluginOptions}, scratch.Path(),
-      static_cast<unsigned long>(options.timeoutSeconds) * 1000);
+  std::vector<std::string> arguments = {"plugin-cycle", FileNameOf(options.operands[0]), "--options",
+                                        options.pluginOptions};
+  if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", FileNameOf(options.device)});
+  ChildOutcome child = RunWithTimeout(program, arguments, scratch.Path(),
+                                      static_cast<unsigned long>(options.timeoutSeconds) * 1000);
   if (!child.started) {
     findings.Fail("cycle: " + child.problem);
     return;
   }
-  bool finished = false;
-  std::istringstream lines(child.output);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, 2, "  ") != 0) continue;  // the loader's and Wine's own chatter
-    if (line == "  ok    cycle: finished") finished = true;
-    findings.Relay(line);
-  }
-  if (child.timedOut) {
-    findings.Fail("cycle: did not finish within " + std::to_string(options.timeoutSeconds) +
-                  " s: the plug-in hangs, or waits in a message box, in its start-up or exit");
-  } else if (!finished && child.exitCode != kExitCycleCrashed) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", child.exitCode);
-    findings.Fail(std::string("cycle: the child process ended with code ") + code +
-                  " before the cycle finished: the plug-in crashed or ended the process");
-  }
+  JudgeCycle(child, ReadCycleReport(child.output), options, findings);
 }
 
-}  // namespace
-
-ExitStatus RunCheckPlugin(const Options& options, Console& console) {
-  const std::string path = options.operands[0];
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(path, &bytes)) {
-    console.Problem("cannot read '%s'", path.c_str());
-    return kExitError;
-  }
-  console.Line("checking %s", path.c_str());
-  Findings findings(console);
+// The checks that need only the file. Returns what the cycle needs beside the file
+// itself, in *beside, and whether it has a start entry point under a plain name.
+bool CheckFile(const std::string& path, const std::vector<unsigned char>& bytes, const PluginInterface* wanted,
+               Findings& findings, std::vector<std::string>* beside) {
   PeImage image = ReadPeImage(bytes);
   if (!image.valid) {
     findings.Fail(image.problem);
-    return findings.Verdict();
+    return false;
   }
   if (image.is64Bit) findings.Fail("a 64-bit module, which a 32-bit LabVIEW station cannot load");
   if (!image.isDll) findings.Fail("not a DLL (an executable?)");
@@ -183,18 +283,48 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
     findings.Fail("implements neither interface: it exports neither VerifyControllerConnected "
                   "(controller) nor LibraryInitilize (device)");
   }
+  bool wantedFound = wanted == nullptr;
   for (const PluginInterface* contract : contracts) {
     findings.Ok(std::string("implements the ") + contract->kind + " interface");
     CheckEntryPoints(*contract, image, findings);
     startable = startable || Exports(image.exports, contract->startName);
+    wantedFound = wantedFound || contract == wanted;
+  }
+  if (!wantedFound && !contracts.empty()) {
+    findings.Fail(std::string("--device: a ") + wanted->kind + " library is needed here, and this is none");
   }
   CheckVersionResource(path, findings);
-  CheckImports(image, findings);
+  *beside = CheckImports(path, image, findings);
+  return startable && !image.is64Bit && wantedFound;
+}
 
-  if (!startable || image.is64Bit) {
+}  // namespace
+
+ExitStatus RunCheckPlugin(const Options& options, Console& console) {
+  std::vector<std::string> paths = {options.operands[0]};
+  if (!options.device.empty()) paths.push_back(options.device);
+  std::vector<std::vector<unsigned char>> contents(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!ReadWholeFile(paths[i], &contents[i])) {
+      console.Problem("cannot read '%s'", paths[i].c_str());
+      return kExitError;
+    }
+  }
+  Findings findings(console);
+  std::vector<std::string> files = paths;
+  bool startable = true;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    console.Line("checking %s", paths[i].c_str());
+    const PluginInterface* wanted = nullptr;
+    if (!options.device.empty()) wanted = i == 0 ? &ControllerInterface() : &DeviceInterface();
+    std::vector<std::string> beside;
+    startable = CheckFile(paths[i], contents[i], wanted, findings, &beside) && startable;
+    files.insert(files.end(), beside.begin(), beside.end());
+  }
+  if (!startable) {
     findings.Note("cycle: skipped, nothing to start under a plain name");
   } else {
-    RunCycle(path, options, findings);
+    RunCycle(files, options, findings);
   }
   return findings.Verdict();
 }

@@ -19,7 +19,4 @@ struct ChildOutcome {
 ChildOutcome RunWithTimeout(const std::string& exe, const std::vector<std::string>& arguments,
                             const std::string& workingFolder, unsigned long timeoutMs);
 
-// An argument quoted as the C run-time's command-line parser reads it back.
-std::string QuoteArgument(const std::string& argument);
-
 }  // namespace station

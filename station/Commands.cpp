@@ -59,20 +59,25 @@ const Command kCommands[] = {
      "process holds it, says which (process id, program, how long it has held it); gives\n"
      "up after --timeout seconds (default 60, as qel_dev waits).\n",
      "--hold --timeout", 0, 0, RunLock, false},
-    {"check-plugin", "check-plugin FILE [--options TEXT] [--timeout SECONDS]",
+    {"check-plugin", "check-plugin FILE [--device DEV] [--options TEXT] [--timeout SECONDS]",
      "checks a plug-in library before it reaches a station",
      "Which interface FILE implements (controller or device, from its exports); each\n"
      "required and optional entry point under its plain name; its version resource; its\n"
-     "imports (Windows DLLs and qel_dev.dll only); then a real cycle in a scratch folder:\n"
-     "load, start with --options, exit, release, in a child process that may take at most\n"
-     "--timeout seconds (default 30). One line per finding, then the verdict.\n",
-     "--options --timeout", 1, 1, RunCheckPlugin, false},
-    {"plugin-cycle", "plugin-cycle FILE [--options TEXT]",
-     "the load-and-start cycle of check-plugin, in the current folder",
-     "Loads FILE, runs its start entry point with --options, its exit entry point, and\n"
-     "releases it, printing the LabVIEW handles live before and after. check-plugin runs\n"
-     "this in a child process with a time-out.\n",
-     "--options", 1, 1, RunPluginCycle, true},
+     "imports (Windows DLLs, qel_dev.dll and DLLs beside it only); then a real cycle in a\n"
+     "child process on a scratch station: load, every entry point as qel_dev calls it\n"
+     "(the start with --options), each call's cluster and texts, the stack pointer before\n"
+     "and after each call, exit, release. A child that ends or hangs in the plug-in fails\n"
+     "with the entry point named; it may take at most --timeout seconds (default 30).\n"
+     "With --device DEV, FILE is a controller and DEV the device library it names: both\n"
+     "are checked, then run as a pair, DEV started with the options from ID_Device's\n"
+     "entry. One line per finding, then the verdict.\n",
+     "--options --timeout --device", 1, 1, RunCheckPlugin, false},
+    {"plugin-cycle", "plugin-cycle FILE [--device DEV] [--options TEXT]",
+     "the cycle of check-plugin, in the current folder",
+     "Loads FILE (and DEV), calls every entry point as check-plugin describes, announcing\n"
+     "each call before it is made, and releases them, printing the LabVIEW handles live\n"
+     "before and after. check-plugin runs this in a child process with a time-out.\n",
+     "--options --device", 1, 1, RunPluginCycle, true},
 };
 
 const char kExitCodes[] =
@@ -121,6 +126,7 @@ const Flag kFlags[] = {
     {"--trailer", nullptr, &Options::trailer, nullptr},
     {"--order", nullptr, &Options::order, nullptr},
     {"--options", nullptr, &Options::pluginOptions, nullptr},
+    {"--device", nullptr, &Options::device, nullptr},
     {"--timeout", nullptr, nullptr, &Options::timeoutSeconds},
     {"--hold", nullptr, nullptr, &Options::holdSeconds},
 };

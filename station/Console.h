@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "QelDevApi.h"
+
 class ErrorCluster;
 class TString;
 
@@ -16,9 +18,9 @@ class Console {
   Console(std::FILE* out, std::FILE* err, bool terminal);
 
   // One line of output; a line feed is added.
-  void Line(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Line(const char* format, ...) QEL_DEV_PRINTF(2, 3);
   // One line on err, after "qelstation: ".
-  void Problem(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Problem(const char* format, ...) QEL_DEV_PRINTF(2, 3);
 
   // "<what>: no error", "<what>: warning <code>: <message>" or "<what>: error <code>:
   // <message>", and a fatal LabVIEW code when there is one. A message of several
@@ -31,7 +33,7 @@ class Console {
   void Text(const char* label, const char* text);
 
   // Overwrites the progress line on a terminal; does nothing elsewhere.
-  void Progress(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Progress(const char* format, ...) QEL_DEV_PRINTF(2, 3);
   void EndProgress();
 
   std::FILE* Out() const { return out_; }
@@ -40,7 +42,8 @@ class Console {
 
  private:
   void Indented(const char* text, const char* indent);
-  void WriteLine(std::FILE* to, const char* prefix, const char* format, va_list arguments);
+  void WriteLine(std::FILE* to, const char* prefix, const char* format, va_list arguments)
+      QEL_DEV_PRINTF(4, 0);
 
   std::FILE* out_;
   std::FILE* err_;

@@ -8,10 +8,12 @@
 #include "CinHeader.h"
 #include "CommandFunctions.h"
 #include "FolderListing.h"
+#include "HostHandles.h"
 #include "LVHost.h"
 #include "Thread.h"
 #include "VectorTable.h"
 #include "WholeFile.h"
+#include "WindowsHandles.h"
 #include "qel_dev.h"
 
 namespace station {
@@ -114,16 +116,15 @@ ExitStatus RunExport(const Options& options, Console& console) {
     return kExitUsage;
   }
 
-  HMODULE vecxml = LoadLibraryA("vecxml.dll");
-  if (vecxml == nullptr) {
+  const qel::UniqueModule vecxml(LoadLibraryA("vecxml.dll"));
+  if (!vecxml) {
     console.Problem("cannot load vecxml.dll beside this program (Windows error %lu)", GetLastError());
     return kExitError;
   }
   std::string moduleProblem;
-  CinRunRoutine run = FindRunRoutine(vecxml, &moduleProblem);
+  CinRunRoutine run = FindRunRoutine(vecxml.get(), &moduleProblem);
   if (run == nullptr) {
     console.Problem("%s", moduleProblem.c_str());
-    FreeLibrary(vecxml);
     return kExitError;
   }
 
@@ -131,35 +132,29 @@ ExitStatus RunExport(const Options& options, Console& console) {
                static_cast<unsigned>(table.names.size()),
                static_cast<unsigned long long>(CombinationCount(table)));
   LV_ErrorCluster errorIO = lvhost::NewCluster(false, 0, "");
-  LStr** path = lvhost::NewString(options.output);
-  LV_stringArray** names = lvhost::NewStringArray(table.names);
-  LV_stringArrayArray** values = lvhost::NewStringTable(table.values);
-  LV_int32Array** orderHandle = lvhost::NewArray<LV_int32Array, long>(
-      LVTypeInt32, std::vector<long>(order.begin(), order.end()));
-  LStr** trailer = lvhost::NewString(options.trailer);
+  const qel::UniqueHostHandle<LStr**> path(lvhost::NewString(options.output));
+  const qel::UniqueHostHandle<LV_stringArray**, 1> names(lvhost::NewStringArray(table.names));
+  const qel::UniqueHostHandle<LV_stringArrayArray**, 2> values(lvhost::NewStringTable(table.values));
+  const qel::UniqueHostHandle<LV_int32Array**> orderHandle(lvhost::NewArray<LV_int32Array, long>(
+      LVTypeInt32, std::vector<long>(order.begin(), order.end())));
+  const qel::UniqueHostHandle<LStr**> trailer(lvhost::NewString(options.trailer));
   MgErr result;
   {
     // Text mode writes each line end as CR LF.
     ProgressWatch progress(console, options.output, DocumentSize(table, order, options.trailer, 2));
-    result = run(&errorIO, path, names, values, orderHandle, trailer);
+    result = run(&errorIO, path.get(), names.get(), values.get(), orderHandle.get(), trailer.get());
   }
   ErrorCluster outcome(&errorIO);
   console.Outcome("CINRun", outcome);
   if (result != 0) console.Line("CINRun returned LabVIEW code %ld", static_cast<long>(result));
   if (!outcome.Status() && result == 0) {
     char full[MAX_PATH] = "";
-    const std::string written = lvhost::ReadString(path);
+    const std::string written = lvhost::ReadString(path.get());
     DWORD length = GetFullPathNameA(written.c_str(), MAX_PATH, full, nullptr);
     console.Line("XML file: %s", length > 0 && length < MAX_PATH ? full : written.c_str());
   }
 
-  lvhost::FreeCluster(errorIO);
-  lvhost::Free(path);
-  lvhost::Free(names, 1);
-  lvhost::Free(values, 2);
-  lvhost::Free(orderHandle);
-  lvhost::Free(trailer);
-  FreeLibrary(vecxml);
+  lvhost::FreeCluster(errorIO);  // the run may have given the cluster a new message handle
   return result != 0 ? kExitError : StatusOf(outcome);
 }
 

@@ -2,17 +2,18 @@
 
 #include <windows.h>
 
+#include "WindowsHandles.h"
+
 namespace station {
 
 std::set<std::string> FilesMatching(const std::string& pattern) {
   std::set<std::string> names;
   WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  const qel::UniqueFind search(FindFirstFileA(pattern.c_str(), &entry));
+  if (!search) return names;
   do {
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(entry.cFileName);
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
+  } while (FindNextFileA(search.get(), &entry));
   return names;
 }
 

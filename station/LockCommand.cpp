@@ -5,6 +5,7 @@
 
 #include "CommandFunctions.h"
 #include "StationLock.h"
+#include "WindowsHandles.h"
 
 namespace station {
 namespace {
@@ -12,15 +13,10 @@ namespace {
 // The owner stamp that the last holder left in the shared block, read through a view of
 // our own. It is read without the lock: a hint of who held it, not a fact to act on.
 uint32_t OwnerStampNow() {
-  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, "QEL_DEV Mem");
-  if (mapping == nullptr) return 0;
-  uint32_t stamp = 0;
-  if (void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) {
-    stamp = *static_cast<volatile uint32_t*>(view);
-    UnmapViewOfFile(view);
-  }
-  CloseHandle(mapping);
-  return stamp;
+  const qel::UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, "QEL_DEV Mem"));
+  if (!mapping) return 0;
+  const qel::UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
+  return view ? *static_cast<volatile uint32_t*>(view.get()) : 0;
 }
 
 }  // namespace

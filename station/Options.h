@@ -38,6 +38,10 @@ struct Options {
   // check-plugin --options TEXT: the options handed to the plug-in's start entry point.
   std::string pluginOptions;
 
+  // check-plugin CTL --device DEV: the device library that the controller CTL names,
+  // checked with it as a pair.
+  std::string device;
+
   // check-plugin --timeout SECONDS: how long the load-and-start cycle may take; lock
   // --timeout: how long to wait for the lock (60 when not given, as qel_dev waits).
   int timeoutSeconds = 30;

@@ -1,26 +1,71 @@
-// PluginCycle.cpp - plugin-cycle: load, start, exit and release one plug-in, in the
-// child process that check-plugin runs on a scratch station.
+// PluginCycle.cpp - plugin-cycle: every entry point of a plug-in (or of a controller and
+// its device library) called as qel_dev calls them, in the child process that
+// check-plugin runs on a scratch station. Each call is announced before it is made, so
+// whatever ends this process, check-plugin names the call.
 #include <windows.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "CommandFunctions.h"
+#include "CycleReport.h"
 #include "Findings.h"
 #include "LVHost.h"
 #include "PluginInterface.h"
+#include "StackCheckedCall.h"
 #include "qel_dev.h"
 
 namespace station {
 namespace {
 
-// A crash in the plug-in ends this child with a finding instead of a debugger or a dialog.
-LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
-  std::printf("  FAIL  cycle: the plug-in crashed (exception 0x%08lX at address %p)\n",
-              exception->ExceptionRecord->ExceptionCode, exception->ExceptionRecord->ExceptionAddress);
-  std::fflush(stdout);
+// The entry point of a descriptor from PluginInterface.h, with its own type; null when
+// the module lacks it.
+template <typename Entry>
+typename Entry::Function* Find(HMODULE module) {
+  return EntryPointAs<typename Entry::Function>(GetProcAddress(module, Entry::Name));
+}
+
+// The entry point being called, for exit() caught by the handler below.
+const char* g_openCall = nullptr;
+
+std::string AddressWhere(const void* address) {
+  HMODULE module = nullptr;
+  char text[MAX_PATH + 32];
+  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         static_cast<LPCSTR>(address), &module)) {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(module, path, MAX_PATH);
+    const char* name = std::strrchr(path, '\\');
+    std::snprintf(text, sizeof text, "%s+0x%lX", name != nullptr ? name + 1 : path,
+                  static_cast<unsigned long>(static_cast<const char*>(address) - reinterpret_cast<const char*>(module)));
+  } else {
+    std::snprintf(text, sizeof text, "%p", address);
+  }
+  return text;
+}
+
+// A crash ends this child with the exception named instead of a debugger or a dialog.
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
+  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+  ReportCrash(record.ExceptionCode, AddressWhere(record.ExceptionAddress));
   ExitProcess(kExitCycleCrashed);
   return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// abort() (also what an exception that leaves a module ends in) through the one C
+// run-time that every module here shares.
+void OnAbort(int) {
+  ReportAbort();
+  ExitProcess(kExitCycleCrashed);
+}
+
+void OnExit() {
+  if (g_openCall != nullptr) ReportExit();
 }
 
 std::string WindowsMessage(DWORD code) {
@@ -30,78 +75,256 @@ std::string WindowsMessage(DWORD code) {
   return OneLine(text);
 }
 
-// The start entry point's cluster as a finding.
-void StartOutcome(const char* name, const ErrorCluster& error, Findings& findings) {
-  std::string code = std::to_string(error.Code());
-  if (error.Status()) {
-    findings.Fail(std::string("cycle: ") + name + " reported error " + code + ": " + error.Source().CStr());
-  } else if (error.Code() != 0) {
-    findings.Warn(std::string("cycle: ") + name + " left warning " + code + ": " + error.Source().CStr());
+// A text as the author wrote it, line ends shown.
+std::string Shown(const TString& text) {
+  std::string shown;
+  for (const char* c = text.CStr(); *c != '\0'; ++c) {
+    if (*c == '\n') {
+      shown += "\\n";
+    } else if (*c == '\r') {
+      shown += "\\r";
+    } else {
+      shown += *c;
+    }
+  }
+  return "'" + shown + "'";
+}
+
+// The calls of one cycle, each announced, measured and judged.
+class CycleCalls {
+ public:
+  CycleCalls(Findings& findings, int cycle, int cycles)
+      : findings_(findings), label_(cycle == 1 ? std::string("cycle") : "cycle " + std::to_string(cycle) + " of " +
+                                                                            std::to_string(cycles)) {}
+
+  const std::string& Label() const { return label_; }
+  Findings& Found() { return findings_; }
+
+  // Calls the entry point of a descriptor from PluginInterface.h (found with Find).
+  template <typename Entry, typename... Args>
+  auto Call(typename Entry::Function* entry, Args&&... args) {
+    const char* name = Entry::Name;
+    Enter(name);
+    if constexpr (std::is_void_v<std::invoke_result_t<typename Entry::Function*, Args...>>) {
+      StackChecked(entry)(std::forward<Args>(args)...);
+      Returned(name);
+    } else {
+      auto result = StackChecked(entry)(std::forward<Args>(args)...);
+      Returned(name);
+      return result;
+    }
+  }
+
+  // Loading and releasing run the library's start-up and clean-up: named like calls.
+  HMODULE Load(const std::string& path) {
+    Enter("LoadLibrary");
+    // As qel_dev loads plug-ins: their own folder first for their imports.
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    DWORD code = GetLastError();
+    ReportReturned("LoadLibrary");
+    g_openCall = nullptr;
+    if (module == nullptr) {
+      findings_.Fail(label_ + ": Windows cannot load " + FileName(path) + " (error " + std::to_string(code) +
+                     ": " + WindowsMessage(code) + ")");
+    } else {
+      findings_.Ok(label_ + ": loaded " + FileName(path));
+    }
+    return module;
+  }
+
+  void Release(HMODULE module, const std::string& path) {
+    Enter("FreeLibrary");
+    BOOL released = FreeLibrary(module);
+    DWORD code = GetLastError();
+    ReportReturned("FreeLibrary");
+    g_openCall = nullptr;
+    if (released) {
+      findings_.Ok(label_ + ": released " + FileName(path));
+    } else {
+      findings_.Fail(label_ + ": FreeLibrary failed on " + FileName(path) + " (error " + std::to_string(code) + ")");
+    }
+  }
+
+  // A start or query entry point's cluster: an error fails, a warning warns.
+  void Outcome(const char* name, const ErrorCluster& error, const std::string& okText) {
+    ReportCluster(name, error);
+    const std::string code = std::to_string(error.Code());
+    if (error.Status()) {
+      findings_.Fail(label_ + ": " + name + " reported error " + code + ": " + error.Source().CStr());
+    } else if (error.Code() != 0) {
+      findings_.Warn(label_ + ": " + name + " left warning " + code + ": " + error.Source().CStr());
+    } else {
+      findings_.Ok(label_ + ": " + name + " " + okText);
+    }
+  }
+
+  // A version text: shown with its line ends, since the report joins texts as they are.
+  void VersionText(const char* name, const TString& text) {
+    if (text.IsEmpty()) {
+      findings_.Note(label_ + ": " + name + " wrote nothing");
+    } else if (text.CStr()[text.Length() - 1] != '\n') {
+      findings_.Note(label_ + ": " + name + " wrote " + Shown(text) +
+                     ", without a final line feed: the version report goes on on the same line");
+    } else {
+      findings_.Ok(label_ + ": " + name + " wrote " + Shown(text));
+    }
+  }
+
+ private:
+  static std::string FileName(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+
+  void Enter(const char* name) {
+    ReportEntering(name);
+    g_openCall = name;
+  }
+
+  void Returned(const char* name) {
+    ReportReturned(name);
+    g_openCall = nullptr;
+    long removed = StackBytesRemovedByLastCall();
+    if (removed > 0) {
+      findings_.Fail(label_ + ": " + name + " removed " + std::to_string(removed) +
+                     " bytes of its own arguments from the stack: it is a __stdcall (callee-cleanup) function "
+                     "exported under its plain name, and qel_dev calls it with the C convention, so every call "
+                     "leaves the station's stack wrong; declare it without __stdcall (include PluginExports.h "
+                     "and drop --kill-at or the .def alias)");
+    } else if (removed < 0) {
+      findings_.Fail(label_ + ": " + name + " left the stack pointer " + std::to_string(-removed) +
+                     " bytes below where it was: it does not return as a C function does");
+    }
+  }
+
+  Findings& findings_;
+  std::string label_;
+};
+
+// A library entry as qel_dev reads it: file name, then '|' and options.
+void SplitEntry(const TString& entry, TString* file, TString* options) {
+  const char* text = entry.CStr();
+  const char* bar = std::strchr(text, '|');
+  *file = bar != nullptr ? TString(text, static_cast<unsigned int>(bar - text)) : entry;
+  file->Trim();
+  *options = bar != nullptr ? TString(bar + 1) : TString();
+  options->Trim();
+}
+
+bool SameFileName(const TString& named, const std::string& path) {
+  std::string file = path.substr(path.find_last_of('\\') + 1);
+  std::string wanted = named.CStr();
+  wanted = wanted.substr(wanted.find_last_of("\\/") == std::string::npos ? 0 : wanted.find_last_of("\\/") + 1);
+  return lstrcmpiA(wanted.c_str(), file.c_str()) == 0;
+}
+
+// The device part: started with options, asked for its version text, told to exit. Returns
+// whether it started, so that its exit was called.
+void RunDevice(CycleCalls& calls, HMODULE module, const TString& options) {
+  auto initialize = Find<EntryPoints::LibraryInitilize>(module);
+  if (initialize == nullptr) return;
+  ErrorCluster device;
+  TString text;
+  calls.Call<EntryPoints::LibraryInitilize>(initialize, &device, &text, TString(options), 0ul);
+  calls.Outcome(EntryPoints::LibraryInitilize::Name, device, "started it, no error");
+  if (!text.IsEmpty()) calls.Found().Note(calls.Label() + ": LibraryInitilize wrote " + Shown(text));
+  if (device.Status()) {
+    // As qel_dev does: a library whose start failed is released without its exit.
+    calls.Found().Note(calls.Label() + ": LibraryExit not called, as the start failed");
+    return;
+  }
+  if (auto version = Find<EntryPoints::DeviceSpecificVersionInfo>(module)) {
+    TString versionText;
+    calls.Call<EntryPoints::DeviceSpecificVersionInfo>(version, &versionText);
+    calls.VersionText(EntryPoints::DeviceSpecificVersionInfo::Name, versionText);
+  }
+  if (auto exit = Find<EntryPoints::LibraryExit>(module)) {
+    calls.Call<EntryPoints::LibraryExit>(exit);
+    calls.Found().Ok(calls.Label() + ": LibraryExit returned");
+  }
+}
+
+// One cycle as a station runs it: load, start, every entry point, exit, release.
+void RunCycle(CycleCalls& calls, const std::string& plugin, const std::string& devicePath, const TString& options) {
+  HMODULE module = calls.Load(plugin);
+  if (module == nullptr) return;
+  auto verify = Find<EntryPoints::VerifyControllerConnected>(module);
+  bool controllerStarted = false;
+  if (verify == nullptr) {
+    RunDevice(calls, module, options);
   } else {
-    findings.Ok(std::string("cycle: ") + name + " started it, no error");
+    ErrorCluster controller;
+    calls.Call<EntryPoints::VerifyControllerConnected>(verify, &controller, TString(options), 0ul);
+    calls.Outcome(EntryPoints::VerifyControllerConnected::Name, controller, "started it, no error");
+    controllerStarted = !controller.Status();
   }
+  if (controllerStarted) {
+    if (auto object = Find<EntryPoints::ControllerObjectPointer>(module)) {
+      ErrorCluster scratch;  // qel_dev asks with a scratch cluster and keeps only the pointer
+      void* tools = calls.Call<EntryPoints::ControllerObjectPointer>(object, &scratch, TString("DebugTools"));
+      ReportCluster(EntryPoints::ControllerObjectPointer::Name, scratch);
+      std::string cluster = scratch.Code() != 0 ? std::string(" and code ") + std::to_string(scratch.Code()) + " (" +
+                                                      scratch.Source().CStr() + "), which qel_dev discards"
+                                                : std::string();
+      calls.Found().Note(calls.Label() + ": ControllerObjectPointer(\"DebugTools\") returned " +
+                         (tools != nullptr ? "an object" : "null") + cluster);
+    }
+    TString deviceEntry;
+    if (auto identify = Find<EntryPoints::ID_Device>(module)) {
+      ErrorCluster error;
+      calls.Call<EntryPoints::ID_Device>(identify, &error, &deviceEntry);
+      calls.Outcome(EntryPoints::ID_Device::Name, error, "named " + Shown(deviceEntry));
+      if (!error.Status() && deviceEntry.IsEmpty()) {
+        calls.Found().Fail(calls.Label() + ": ID_Device named no device library: the station has nothing to load after it");
+      }
+    }
+    if (auto version = Find<EntryPoints::ControllerVersionInfo>(module)) {
+      TString text;
+      calls.Call<EntryPoints::ControllerVersionInfo>(version, &text);
+      calls.VersionText(EntryPoints::ControllerVersionInfo::Name, text);
+    }
+    if (!devicePath.empty()) {
+      TString deviceFile, deviceOptions;
+      SplitEntry(deviceEntry, &deviceFile, &deviceOptions);
+      if (!SameFileName(deviceFile, devicePath)) {
+        calls.Found().Fail(calls.Label() + ": ID_Device named " + Shown(deviceFile) + ", not " +
+                           devicePath.substr(devicePath.find_last_of('\\') + 1) + " given with --device");
+      } else if (HMODULE device = calls.Load(devicePath)) {
+        RunDevice(calls, device, deviceOptions);
+        calls.Release(device, devicePath);
+      }
+    } else if (Find<EntryPoints::LibraryInitilize>(module) != nullptr) {
+      // A library of both kinds starts as a controller, then as a device.
+      RunDevice(calls, module, options);
+    }
+    if (auto exit = Find<EntryPoints::ControllerExit>(module)) {
+      calls.Call<EntryPoints::ControllerExit>(exit);
+      calls.Found().Ok(calls.Label() + ": ControllerExit returned");
+    }
+  } else if (verify != nullptr) {
+    calls.Found().Note(calls.Label() + ": ControllerExit not called, as the start failed");
+  }
+  calls.Release(module, plugin);
 }
 
-// The entry point of a descriptor from PluginInterface.h, with its own type; null when
-// the module lacks it.
-template <typename Entry>
-typename Entry::Function* Find(HMODULE module) {
-  return EntryPointAs<typename Entry::Function>(GetProcAddress(module, Entry::Name));
-}
-
-template <typename Exit>
-void CallExit(HMODULE module, bool started, const ErrorCluster& start, Findings& findings) {
-  if (!started) return;
-  const char* name = Exit::Name;
-  auto* exit = Find<Exit>(module);
-  if (start.Status()) {
-    findings.Note(std::string("cycle: ") + name + " not called, as the start failed");
-  } else if (exit != nullptr) {
-    exit();
-    findings.Ok(std::string("cycle: ") + name + " returned");
-  }
+std::string FullPath(const std::string& path) {
+  char full[MAX_PATH];
+  DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+  return length == 0 || length >= MAX_PATH ? path : std::string(full, length);
 }
 
 }  // namespace
 
 ExitStatus RunPluginCycle(const Options& options, Console& console) {
-  SetUnhandledExceptionFilter(ReportCrash);
+  SetUnhandledExceptionFilter(OnCrash);
+  std::signal(SIGABRT, OnAbort);
+  std::atexit(OnExit);
   Findings findings(console);
-  char fullPath[MAX_PATH];
-  GetFullPathNameA(options.operands[0].c_str(), MAX_PATH, fullPath, nullptr);
-  const size_t handlesBefore = lvhost::LiveHandles();
+  const std::string plugin = FullPath(options.operands[0]);
+  const std::string device = options.device.empty() ? "" : FullPath(options.device);
+  const TString pluginOptions(options.pluginOptions.c_str());
 
-  HMODULE module = LoadLibraryA(fullPath);
-  if (module == nullptr) {
-    DWORD code = GetLastError();
-    findings.Fail("cycle: Windows cannot load it (error " + std::to_string(code) + ": " +
-                  WindowsMessage(code) + ")");
-    return findings.Verdict();
-  }
-  findings.Ok("cycle: loaded");
-  // A library of both kinds starts as a controller, then as a device, and exits the other
-  // way round, as qel_dev runs them.
-  auto* verify = Find<EntryPoints::VerifyControllerConnected>(module);
-  auto* initialize = Find<EntryPoints::LibraryInitilize>(module);
-  ErrorCluster controller, device;
-  if (verify != nullptr) {
-    verify(&controller, TString(options.pluginOptions.c_str()), 0);
-    StartOutcome(EntryPoints::VerifyControllerConnected::Name, controller, findings);
-  }
-  if (initialize != nullptr && !controller.Status()) {
-    TString text;
-    initialize(&device, &text, TString(options.pluginOptions.c_str()), 0);
-    StartOutcome(EntryPoints::LibraryInitilize::Name, device, findings);
-    if (!text.IsEmpty()) findings.Note(std::string("cycle: LibraryInitilize wrote '") + text.CStr() + "'");
-  }
-  // As qel_dev does: a library whose start failed is released without its exit.
-  CallExit<EntryPoints::LibraryExit>(module, initialize != nullptr && !controller.Status(), device, findings);
-  CallExit<EntryPoints::ControllerExit>(module, verify != nullptr, controller, findings);
-  if (FreeLibrary(module)) {
-    findings.Ok("cycle: released");
-  } else {
-    findings.Fail("cycle: FreeLibrary failed (error " + std::to_string(GetLastError()) + ")");
-  }
+  const size_t handlesBefore = lvhost::LiveHandles();
+  ReportCycle(1);
+  CycleCalls calls(findings, 1, 1);
+  RunCycle(calls, plugin, device, pluginOptions);
   const size_t handlesAfter = lvhost::LiveHandles();
   std::string counts = std::to_string(handlesBefore) + " before, " + std::to_string(handlesAfter) + " after";
   if (handlesAfter == handlesBefore) {
@@ -109,6 +332,7 @@ ExitStatus RunPluginCycle(const Options& options, Console& console) {
   } else {
     findings.Fail("cycle: live LabVIEW handles " + counts + ": the plug-in leaves handles behind");
   }
+  ReportFinished();
   findings.Ok("cycle: finished");
   return findings.Verdict();
 }

@@ -1,16 +1,13 @@
 // DocumentBuffer: the slow path, taken once per block.
 #include "DocumentBuffer.h"
 
-DocumentBuffer::DocumentBuffer(ByteSink& sink, size_t capacity)
-    : sink_(sink), block_(new char[capacity > 0 ? capacity : 1]) {
-  cursor_ = block_.get();
-  end_ = cursor_ + (capacity > 0 ? capacity : 1);
-}
+DocumentBuffer::DocumentBuffer(ByteSink& sink, char* block, size_t capacity)
+    : sink_(sink), block_(block), cursor_(block), end_(block + capacity) {}
 
 bool DocumentBuffer::Flush() {
-  size_t held = size_t(cursor_ - block_.get());
-  if (!failed_ && held > 0 && !sink_.Write(block_.get(), held)) failed_ = true;
-  cursor_ = block_.get();
+  size_t held = size_t(cursor_ - block_);
+  if (!failed_ && held > 0 && !sink_.Write(block_, held)) failed_ = true;
+  cursor_ = block_;
   return !failed_;
 }
 
@@ -26,5 +23,5 @@ void DocumentBuffer::Spill(const char* data, size_t size) {
     size -= part;
     if (cursor_ == end_) Flush();
   }
-  if (failed_) cursor_ = block_.get();
+  if (failed_) cursor_ = block_;
 }

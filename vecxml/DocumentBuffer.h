@@ -3,16 +3,17 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 
 #include "ByteSink.h"
 
 // Appends go into the block; a full block goes to the sink in one Write. The block is
-// allocated once, so writing costs no allocation whatever the document's length. After
-// the sink refuses a block, appends are dropped and Failed() is true.
+// the caller's, made before writing starts, so writing costs no allocation whatever the
+// document's length. After the sink refuses a block, appends are dropped and Failed()
+// is true.
 class DocumentBuffer {
  public:
-  DocumentBuffer(ByteSink& sink, size_t capacity);
+  // block: capacity bytes (at least 1), which must outlive the buffer.
+  DocumentBuffer(ByteSink& sink, char* block, size_t capacity);
   DocumentBuffer(const DocumentBuffer&) = delete;
   DocumentBuffer& operator=(const DocumentBuffer&) = delete;
 
@@ -49,7 +50,7 @@ class DocumentBuffer {
   void Spill(const char* data, size_t size);
 
   ByteSink& sink_;
-  std::unique_ptr<char[]> block_;
+  char* block_;
   char* cursor_;
   char* end_;
   bool failed_ = false;

@@ -4,5 +4,6 @@
 #include "TString.h"
 
 // The file "HWTxxxx.tmp" made by the system (prefix "HWT", a number of its choosing) and
-// its full path; an empty path when the folder is unknown or no file can be made there.
+// its full path; an empty path, with no file made, when the folder is unknown, too long
+// for such a name (more than MAX_PATH - 14 characters) or no file can be made there.
 TString MakeTempFileName();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "ByteSink.h"
 #include "VectorTable.h"
@@ -16,11 +17,30 @@
 // an LF inside them becomes CR LF as in every line end, so the bytes are those of a
 // Windows text-mode stream. A row with no values shows an empty value.
 //
-// The table's order must be sound (FirstBadOrderPosition gives -1). The document streams
-// through one block of bufferSize bytes: memory use grows with the table, never with the
-// number of combinations. Returns false when the sink refused a block; writing stops
-// at the end of the combination it was in.
+// The table's order must be sound (FirstBadOrderPosition gives -1). The texts are read
+// where the table's views point, never copied whole: memory use grows with the number
+// of texts, never with their length or with the number of combinations.
 constexpr size_t kDocumentBufferSize = size_t(1) << 20;
 
+class VectorDocument {
+ public:
+  // Makes everything that writing needs, so that a failed allocation (std::bad_alloc)
+  // comes before any byte is written. The table's texts must outlive the object.
+  explicit VectorDocument(const VectorTable& table, size_t bufferSize = kDocumentBufferSize);
+  ~VectorDocument();
+  VectorDocument(const VectorDocument&) = delete;
+  VectorDocument& operator=(const VectorDocument&) = delete;
+
+  // Streams the document through one block of bufferSize bytes and allocates nothing.
+  // Returns false when the sink refused a block; writing stops at the end of the
+  // combination it was in.
+  bool Write(ByteSink& sink);
+
+ private:
+  struct Prepared;
+  std::unique_ptr<Prepared> prepared_;
+};
+
+// A VectorDocument of the table, written into sink.
 bool WriteVectorTable(const VectorTable& table, ByteSink& sink,
-                         size_t bufferSize = kDocumentBufferSize);
+                      size_t bufferSize = kDocumentBufferSize);

@@ -8,6 +8,7 @@
 
 #include "ErrorCodes.h"
 #include "PathParts.h"
+#include "WindowsHandles.h"
 #include "config/ModuleFileName.h"
 #include "config/ModuleHandle.h"
 
@@ -44,10 +45,7 @@ TString RemoveFileNameFromPath(const TString& path) {
 
 bool DoesFileExists(const TString& path) {
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(path.CStr(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
+  return bool(qel::UniqueFind(FindFirstFileA(path.CStr(), &found)));
 }
 
 TString CommonDLL_FileName(bool fullPath) {

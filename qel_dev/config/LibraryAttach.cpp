@@ -6,6 +6,7 @@
 #include "config/CommonDllResourceFile.h"
 #include "config/LockObjects.h"
 #include "config/ModuleHandle.h"
+#include "labview/HeapBlock.h"
 #include "plugins/FrameHook.h"
 
 void* ModuleHandle = nullptr;
@@ -14,6 +15,7 @@ namespace {
 
 // Each object may use those made before it; the handle is stored last.
 void AttachLibrary(HINSTANCE instance) {
+  heapblock::StartRecycling();
   TheResourceFile.Create();  // empty; the file is read on first use
   CreateFailureList();
   OpenLockObjects();
@@ -26,6 +28,7 @@ void DetachLibrary() {
   CloseLockObjects();
   DestroyFailureList();
   TheResourceFile.Destroy();
+  heapblock::StopRecycling();  // last: the objects above may give blocks back
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "WindowsHandles.h"
+
 namespace {
 
 // Larger than any configuration file: past it the file is not read into memory at all.
@@ -20,19 +22,15 @@ constexpr size_t DirectoryHeaderSize = 16;
 constexpr size_t DirectoryEntrySize = 8;
 
 bool ReadWholeFile(const TString& path, std::vector<unsigned char>* bytes) {
-  HANDLE file = CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const qel::UniqueFile file(CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   DWORD high = 0;
-  DWORD size = GetFileSize(file, &high);
-  bool read = size != INVALID_FILE_SIZE && high == 0 && size <= LargestFile;
-  if (read) {
-    bytes->resize(size);
-    DWORD got = 0;
-    read = size == 0 || (ReadFile(file, bytes->data(), size, &got, nullptr) && got == size);
-  }
-  CloseHandle(file);
-  return read;
+  DWORD size = GetFileSize(file.get(), &high);
+  if (size == INVALID_FILE_SIZE || high != 0 || size > LargestFile) return false;
+  bytes->resize(size);
+  DWORD got = 0;
+  return size == 0 || (ReadFile(file.get(), bytes->data(), size, &got, nullptr) && got == size);
 }
 
 // The languages in the order in which the platform's default choice looks for them; when

@@ -23,8 +23,8 @@ class QEL_DEV_API ErrorCluster {
   TString Source() const;
   long FatalCode() const;
 
-  void SetError(long code, const char* format, ...);
-  void SetWarning(long code, const char* format, ...);
+  void SetError(long code, const char* format, ...) QEL_DEV_PRINTF(3, 4);
+  void SetWarning(long code, const char* format, ...) QEL_DEV_PRINTF(3, 4);
   long SetFatal(long code);  // returns code, also when an earlier fatal code stays
   void ResetStatus();        // status only
   void ResetAll();           // status, code and message; never the fatal code
@@ -34,6 +34,9 @@ class QEL_DEV_API ErrorCluster {
   long LVErr(LV_ErrorCluster* cluster);
 
  private:
+  // The message, the code and the status of SetError (error) or SetWarning.
+  void Record(bool error, long code, const char* format, va_list arguments) QEL_DEV_PRINTF(4, 0);
+
   bool ErrStatus;
   long ErrCode;
   TString ErrSource;

@@ -9,6 +9,7 @@ constexpr long VersionConflict = 2;         // local and released file versions 
 constexpr long PreReleaseBuild = 3;         // a pre-release (qel_dev: or any other) build
 constexpr long PrivateOrSpecialBuild = 4;   // a private or special build of a plug-in
 
+constexpr long OutOfMemory = 2;          // LabVIEW's "memory is full": vecxml's run
 constexpr long CannotOpen = 7;           // a folder or the controller list file
 constexpr long EntryPointNotFound = 12;  // a plug-in lacks the entry point asked for
 constexpr long FileMissing = 13;         // a file that must exist does not

@@ -10,3 +10,13 @@
 #else
 #  define QEL_DEV_API
 #endif
+
+// A printf-style function: the compiler checks each call's arguments against its format
+// (a TString passed to %s is a warning). formatAt and firstAt are 1-based argument
+// positions, counting a member function's this; firstAt is 0 for a va_list. It changes no
+// mangled name.
+#if defined(__GNUC__)
+#  define QEL_DEV_PRINTF(formatAt, firstAt) __attribute__((format(printf, formatAt, firstAt)))
+#else
+#  define QEL_DEV_PRINTF(formatAt, firstAt)
+#endif

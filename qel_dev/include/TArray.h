@@ -6,7 +6,8 @@
 #include "QelDevApi.h"
 
 // T is the element, TypeCode its LabVIEW type code, H the LabVIEW handle type. The buffer
-// holds exactly GetSize() elements (null when empty); elements are copied as raw memory.
+// holds GetSize() elements, with room behind them for appends (less than a quarter of the
+// size), and is null when empty; elements are copied as raw memory.
 // Only the nine instances below exist; they are compiled once, in qel_dev.
 template <typename T, int TypeCode, typename H>
 class QEL_DEV_API TArray {

@@ -9,8 +9,9 @@
 
 class ErrorCluster;
 
-// Text is bytes with no code page. The buffer is exactly Length() + 1 bytes, or the one
-// shared empty text. Every byte of a LabVIEW string is kept, NUL bytes included; most
+// Text is bytes with no code page. The buffer holds Length() bytes and a NUL, with room
+// behind them for appends (less than a quarter of the length), or is the one shared empty
+// text. Every byte of a LabVIEW string is kept, NUL bytes included; most
 // operations treat the text as ending at its first NUL.
 class QEL_DEV_API TString {
  public:
@@ -51,8 +52,8 @@ class QEL_DEV_API TString {
   TString Mid(int first, int count) const;
 
   // printf-style; the arguments may point into this string. Output is cut at 65536.
-  void Format(const char* format, ...);
-  void vFormat(const char* format, va_list arguments);
+  void Format(const char* format, ...) QEL_DEV_PRINTF(2, 3);
+  void vFormat(const char* format, va_list arguments) QEL_DEV_PRINTF(2, 0);
 
   // Removes " \t\r\n" (or the characters of set) at both ends, the start or the end.
   void Trim();

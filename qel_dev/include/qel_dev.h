@@ -11,6 +11,7 @@
 #include "NumericRounding.h"
 #include "PluginInterface.h"
 #include "PluginLibraries.h"
+#include "RecycledMemory.h"
 #include "ResourceFile.h"
 #include "ResourceLock.h"
 #include "StateCache.h"

@@ -44,23 +44,25 @@ TString ErrorCluster::Source() const { return ErrSource; }
 
 long ErrorCluster::FatalCode() const { return ErrFatalCode; }
 
-void ErrorCluster::SetError(long code, const char* format, ...) {
+void ErrorCluster::Record(bool error, long code, const char* format, va_list arguments) {
   if (Status()) return;
+  ErrSource.vFormat(format, arguments);
+  ErrCode = code;
+  if (error) ErrStatus = true;
+}
+
+void ErrorCluster::SetError(long code, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  ErrSource.vFormat(format, arguments);
+  Record(true, code, format, arguments);
   va_end(arguments);
-  ErrCode = code;
-  ErrStatus = true;
 }
 
 void ErrorCluster::SetWarning(long code, const char* format, ...) {
-  if (Status()) return;
   va_list arguments;
   va_start(arguments, format);
-  ErrSource.vFormat(format, arguments);
+  Record(false, code, format, arguments);
   va_end(arguments);
-  ErrCode = code;
 }
 
 long ErrorCluster::SetFatal(long code) {

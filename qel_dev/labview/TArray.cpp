@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ArrayRules.h"
+#include "BufferCapacity.h"
 #include "HeapBlock.h"
 #include "LVBlock.h"
 #include "LVMemoryManager.h"
@@ -25,10 +26,29 @@ using Promoted = typename std::conditional<std::is_floating_point<T>::value, dou
 template <typename T>
 using Ordered = typename std::conditional<std::is_same<T, char>::value, signed char, T>::type;
 
-// A buffer of exactly count elements, or null for none. Elements are raw memory.
+// The bytes of the buffer behind count elements, with its room for appends. A count
+// whose own bytes the address space cannot hold is named as such, not by its capacity.
+template <typename T>
+uint64_t BufferBytes(int count) {
+  const uint64_t exact = uint64_t(count) * sizeof(T);
+  if (exact > SIZE_MAX) heapblock::OutOfMemory(exact);
+  return buffercapacity::Capacity(uint64_t(count)) * sizeof(T);
+}
+
+// A buffer for count elements, or null for none. Elements are raw memory.
 template <typename T>
 T* Allocate(int count) {
-  return count > 0 ? static_cast<T*>(heapblock::Allocate(uint64_t(count) * sizeof(T))) : nullptr;
+  return count > 0 ? static_cast<T*>(heapblock::Allocate(BufferBytes<T>(count))) : nullptr;
+}
+
+template <typename T>
+T* AllocateZeroed(int count) {
+  return count > 0 ? static_cast<T*>(heapblock::AllocateZeroed(BufferBytes<T>(count))) : nullptr;
+}
+
+template <typename T>
+void Release(T* data, int count) {
+  heapblock::Release(data, BufferBytes<T>(count));
 }
 
 // memcpy of count elements; an empty buffer may be null, which memcpy must not see.
@@ -58,13 +78,16 @@ T* CopyOf(const T* values, int count) {
   return data;
 }
 
-// Makes room for `inserted` elements before element `at`: the buffer grows to its new
-// exact size with realloc, which extends it in place when the heap can, so appending one
-// element at a time costs no copy of the whole array; the tail moves up with one memmove.
+// Makes room for `inserted` elements before element `at`: within the buffer's room when
+// it has enough, else the buffer grows to the new size's capacity with realloc (in place
+// when the heap can); the tail moves up with one memmove.
 template <typename T>
 T* Opened(T* data, int size, int at, int inserted) {
   const int grown = heapblock::CheckedCount(int64_t(size) + inserted, sizeof(T));
-  T* result = static_cast<T*>(heapblock::Resize(data, uint64_t(grown) * sizeof(T)));
+  // Up to its capacity the new size has the same capacity: the block stays as it is.
+  T* result = uint64_t(grown) <= buffercapacity::Capacity(uint64_t(size))
+                  ? data
+                  : static_cast<T*>(heapblock::Resize(data, BufferBytes<T>(grown)));
   if (at < size)
     std::memmove(result + at + inserted, result + at, size_t(size - at) * sizeof(T));
   return result;
@@ -111,20 +134,18 @@ TArray<T, TypeCode, H>::TArray(int count, T first, ...) : Data(nullptr), Size(co
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>::TArray(int count)
-    : Data(count > 0 ? static_cast<T*>(heapblock::AllocateZeroed(uint64_t(count) * sizeof(T)))
-                     : nullptr),
-      Size(count > 0 ? count : 0) {}
+    : Data(AllocateZeroed<T>(count)), Size(count > 0 ? count : 0) {}
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>::~TArray() {
-  heapblock::Release(Data);
+  Release(Data, Size);
 }
 
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::operator=(const TArray& other) {
   if (&other == this) return *this;
   T* data = CopyOf(other.Data, other.Size);
-  heapblock::Release(Data);
+  Release(Data, Size);
   Data = data;
   Size = other.Size;
   return *this;
@@ -194,13 +215,13 @@ TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Insert(const TArray& values, int
 template <typename T, int TypeCode, typename H>
 TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Initialize(T value, int count) {
   if (count < 0) count = Size;
-  if (count != Size) {
+  if (buffercapacity::Capacity(uint64_t(count)) != buffercapacity::Capacity(uint64_t(Size))) {
     // The new buffer first: a failure never leaves Data dangling.
     T* data = Allocate<T>(count);
-    heapblock::Release(Data);
+    Release(Data, Size);
     Data = data;
-    Size = count;
   }
+  Size = count;
   for (int i = 0; i < Size; ++i) Data[i] = value;
   return *this;
 }

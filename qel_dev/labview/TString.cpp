@@ -1,4 +1,4 @@
-// TString: owned 8-bit text in exactly sized blocks, and its LabVIEW conversions.
+// TString: owned 8-bit text with room behind it for appends, and its LabVIEW conversions.
 #include "TString.h"
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include <cstring>
 #include <istream>
 
+#include "BufferCapacity.h"
 #include "ErrorCluster.h"
 #include "HeapBlock.h"
 #include "LVMemoryManager.h"
@@ -17,43 +18,49 @@ char EmptyText[1] = "";
 
 const char* const kDefaultTrimSet = qel::kTrimmedCharacters;
 
-// The bytes of a block for a text of `length` characters and its NUL. A length that
-// TextLength cannot hold is memory that cannot be had.
+// The bytes of the block for a text of `length` characters: room for Capacity(length)
+// characters and a NUL. A length that TextLength cannot hold is memory that cannot be had.
 uint64_t BlockBytes(uint64_t length) {
   if (length >= UINT32_MAX) heapblock::OutOfMemory(length + 1);
-  return length + 1;
+  return buffercapacity::Capacity(length) + 1;
 }
 
 char* Allocate(uint64_t length) {
   return static_cast<char*>(heapblock::Allocate(BlockBytes(length)));
 }
 
-// text's block (or a new one for the shared empty text) resized for `length` characters.
-char* Resized(char* text, const char* emptyText, uint64_t length) {
-  if (text == emptyText) return Allocate(length);
-  return static_cast<char*>(heapblock::Resize(text, BlockBytes(length)));
+// text's block (of `length` characters, or the shared empty text) for `wanted`
+// characters: the same block while it has room, else resized with realloc (in place when
+// the heap can), or a new one in place of the empty text.
+inline char* Resized(char* text, const char* emptyText, unsigned int length, uint64_t wanted) {
+  if (text == emptyText) return Allocate(wanted);
+  const uint64_t capacity = buffercapacity::Capacity(length);
+  // Longer up to the capacity (which is then its capacity too), or shorter with the same
+  // capacity: the same block.
+  if (wanted <= capacity && (wanted >= length || buffercapacity::Capacity(wanted) == capacity))
+    return text;
+  return static_cast<char*>(heapblock::Resize(text, BlockBytes(wanted)));
 }
 
-void Release(char* text, const char* emptyText) {
-  if (text != emptyText) heapblock::Release(text);
+void Release(char* text, const char* emptyText, unsigned int length) {
+  if (text != emptyText) heapblock::Release(text, BlockBytes(length));
 }
 
-// Appends count bytes of more. The block grows to its new exact size with realloc, which
-// extends it in place when the heap can: appending a character at a time copies nothing
-// else.
+// Appends count bytes of more, into the block's room when it has enough: appending a
+// character at a time resizes the block only when the length passes its capacity.
 void Append(char*& text, unsigned int& length, const char* emptyText, const char* more,
             unsigned int count) {
   // more may lie in this very block, which realloc may move: keep its offset instead.
   const uintptr_t first = uintptr_t(text), at = uintptr_t(more);
   const bool own = text != emptyText && at >= first && at <= first + length;
   const uint64_t grown = uint64_t(length) + count;
-  text = Resized(text, emptyText, grown);
+  text = Resized(text, emptyText, length, grown);
   std::memcpy(text + length, own ? text + (at - first) : more, count);
   text[grown] = '\0';
   length = unsigned(grown);
 }
 
-// A block of exactly length + 1 bytes holding the given bytes and a NUL.
+// A new block holding the given bytes and a NUL.
 char* CopyOf(const char* text, unsigned int length) {
   char* block = Allocate(length);
   std::memcpy(block, text, length);
@@ -126,7 +133,7 @@ TString::TString(LStr** const handle) : Text(NullPtr), TextLength(0) {
   Text = CopyOf(reinterpret_cast<const char*>((*handle)->str), TextLength);
 }
 
-TString::~TString() { Release(Text, NullPtr); }
+TString::~TString() { Release(Text, NullPtr, TextLength); }
 
 TString::operator const char*() const { return Text; }
 
@@ -139,7 +146,7 @@ bool TString::IsEmpty() const { return TextLength == 0; }
 TString& TString::operator=(const TString& other) {
   if (&other == this) return *this;
   char* block = CopyOf(other.Text, other.TextLength);
-  Release(Text, NullPtr);
+  Release(Text, NullPtr, TextLength);
   Text = block;
   TextLength = other.TextLength;
   return *this;
@@ -149,7 +156,7 @@ TString& TString::operator=(const char* text) {
   // The new block is filled before the old one goes: text may point into it.
   unsigned int length = unsigned(std::strlen(text));
   char* block = CopyOf(text, length);
-  Release(Text, NullPtr);
+  Release(Text, NullPtr, TextLength);
   Text = block;
   TextLength = length;
   return *this;
@@ -259,11 +266,10 @@ void TString::vFormat(const char* format, va_list arguments) {
   }
   // Only now is the old text touched: the arguments may point into it.
   if (produced == 0) {
-    Release(Text, NullPtr);
+    Release(Text, NullPtr, TextLength);
     Text = NullPtr;
   } else {
-    // A block of exactly this length already is the block the result needs.
-    if (produced != TextLength || Text == NullPtr) Text = Resized(Text, NullPtr, produced);
+    Text = Resized(Text, NullPtr, TextLength, produced);
     std::memcpy(Text, output, produced);
     Text[produced] = '\0';
   }
@@ -273,13 +279,13 @@ void TString::vFormat(const char* format, va_list arguments) {
 
 namespace {
 
-// Replaces text by its bytes [first, end) in an exactly sized block, or by the shared
-// empty text when nothing is left.
+// Replaces text by its bytes [first, end) in a new block, or by the shared empty text
+// when nothing is left.
 void KeepRange(char*& text, unsigned int& length, char* emptyText, unsigned int first,
                unsigned int end) {
   unsigned int kept = end - first;
   char* block = kept == 0 ? emptyText : CopyOf(text + first, kept);
-  Release(text, emptyText);
+  Release(text, emptyText, length);
   text = block;
   length = kept;
 }

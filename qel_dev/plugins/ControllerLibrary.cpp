@@ -10,6 +10,7 @@
 #include "PluginLibraries.h"
 #include "ResourceFile.h"
 #include "TStringArray.h"
+#include "WindowsHandles.h"
 #include "config/CommonDllResourceFile.h"
 #include "plugins/PluginRegistry.h"
 #include "plugins/VersionCheck.h"
@@ -45,30 +46,26 @@ void AppendEntries(TStringArray* entries, const std::string& bytes) {
 // as COM1 or Z:\dev\zero would block or never end), error 32 when reading fails or the
 // file is longer than the bound.
 bool ReadListBytes(ErrorCluster* error, const TString& path, std::string* bytes) {
-  HANDLE file = CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
-    file = INVALID_HANDLE_VALUE;
-  }
-  if (file == INVALID_HANDLE_VALUE) {
+  qel::UniqueFile file(CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) {
     error->SetError(ErrorCodes::CannotOpen, "Unable to open Controller List File");
     return false;
   }
   LARGE_INTEGER size = {};
-  bool read = GetFileSizeEx(file, &size) && size.QuadPart <= MaxControllerListBytes;
+  bool read = GetFileSizeEx(file.get(), &size) && size.QuadPart <= MaxControllerListBytes;
   if (read) {
-    // One byte more than the bound shows a file that grew meanwhile.
-    bytes->resize(size_t(MaxControllerListBytes) + 1);
+    // The size and one byte: a file growing meanwhile is read that far, and refused
+    // only when that passes the bound.
+    bytes->resize(size_t(size.QuadPart) + 1);
     DWORD total = 0, got = 0;
     do {
-      read = ReadFile(file, &(*bytes)[total], DWORD(bytes->size()) - total, &got, nullptr) != 0;
+      read = ReadFile(file.get(), &(*bytes)[total], DWORD(bytes->size()) - total, &got, nullptr) != 0;
       total += read ? got : 0;
     } while (read && got > 0 && total < bytes->size());
     bytes->resize(total);
     read = read && total <= MaxControllerListBytes;
   }
-  CloseHandle(file);
   if (!read) error->SetError(ErrorCodes::ReadError, "Error Reading Controller List File");
   return read;
 }

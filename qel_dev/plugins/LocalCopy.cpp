@@ -9,6 +9,7 @@
 
 #include "FileUtilities.h"
 #include "PeFile.h"
+#include "WindowsHandles.h"
 
 namespace {
 
@@ -21,20 +22,16 @@ constexpr size_t LongestTempFolder = MAX_PATH - 14;
 }  // namespace
 
 bool IsCompleteModuleImage(const TString& path) {
-  HANDLE file = CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  qel::UniqueFile file(CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size = {};
-  std::vector<unsigned char> head;
-  bool read = GetFileSizeEx(file, &size) != 0;
-  if (read) {
-    head.resize(size.QuadPart < HeaderBytes ? size_t(size.QuadPart) : HeaderBytes);
-    DWORD got = 0;
-    read = head.empty() ||
-           (ReadFile(file, head.data(), DWORD(head.size()), &got, nullptr) && got == head.size());
+  if (!file || !GetFileSizeEx(file.get(), &size)) return false;
+  std::vector<unsigned char> head(size.QuadPart < HeaderBytes ? size_t(size.QuadPart) : HeaderBytes);
+  DWORD got = 0;
+  if (!head.empty() &&
+      (!ReadFile(file.get(), head.data(), DWORD(head.size()), &got, nullptr) || got != head.size())) {
+    return false;
   }
-  CloseHandle(file);
-  if (!read) return false;
   PeFile image(std::move(head));
   return image.fault() == PeFile::Fault::None &&
          image.SectionDataEnd() <= uint64_t(size.QuadPart);

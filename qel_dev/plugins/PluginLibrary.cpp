@@ -30,15 +30,11 @@ const PluginRole DeviceRole = {"Device DLL Not Loaded",
 bool PluginLibrary::Load(const TString& path) {
   Release();
   // The altered search starts from the folder of the full path given.
-  Module = LoadLibraryExA(path.CStr(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  return Module != nullptr;
+  Module.reset(LoadLibraryExA(path.CStr(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  return IsLoaded();
 }
 
-void PluginLibrary::Release() {
-  if (Module == nullptr) return;
-  FreeLibrary(static_cast<HMODULE>(Module));
-  Module = nullptr;
-}
+void PluginLibrary::Release() { Module.reset(); }
 
 void PluginLibrary::Unload() {
   CallExit();
@@ -60,17 +56,17 @@ PluginLibrary::Running::~Running() {
 
 LibraryFunction PluginLibrary::Find(ErrorCluster* error, const char* name) const {
   if (error->Status()) return nullptr;
-  if (Module == nullptr) {
+  if (!IsLoaded()) {
     error->SetError(ErrorCodes::NotAvailable, "%s", Role.notLoaded);
     return nullptr;
   }
-  LibraryFunction found = GetProcAddress(static_cast<HMODULE>(Module), name);
+  LibraryFunction found = GetProcAddress(Module.get(), name);
   if (found == nullptr) error->SetError(ErrorCodes::EntryPointNotFound, Role.notFound, name);
   return found;
 }
 
 TString PluginLibrary::FileName(bool fullPath) const {
-  if (Module == nullptr) return TString();
-  TString path = ModuleFileName(Module);
+  if (!IsLoaded()) return TString();
+  TString path = ModuleFileName(Module.get());
   return fullPath ? path : RemovePathFromFileName(path);
 }

@@ -3,6 +3,7 @@
 
 #include "ErrorCluster.h"
 #include "PluginInterface.h"
+#include "WindowsHandles.h"
 #include "PluginLibraries.h"
 #include "TString.h"
 
@@ -23,8 +24,7 @@ extern const PluginRole DeviceRole;
 // path of a failed start). Unload is the orderly way out.
 class PluginLibrary {
  public:
-  explicit PluginLibrary(const PluginRole& role) : Role(role), Module(nullptr) {}
-  ~PluginLibrary() { Release(); }
+  explicit PluginLibrary(const PluginRole& role) : Role(role) {}
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
@@ -37,7 +37,7 @@ class PluginLibrary {
   // The exit entry point alone, if the library has one; reports nothing.
   void CallExit() const;
 
-  bool IsLoaded() const { return Module != nullptr; }
+  bool IsLoaded() const { return bool(Module); }
   // The entry point by plain name; error 15 when nothing is loaded, 12 when it is missing.
   LibraryFunction Find(ErrorCluster* error, const char* name) const;
   // The entry point of a descriptor from PluginInterface.h, with its own type.
@@ -66,7 +66,7 @@ class PluginLibrary {
 
  private:
   const PluginRole& Role;
-  void* Module;
+  qel::UniqueModule Module;
   mutable int RunningDepth = 0;
   mutable const char* Innermost = nullptr;
 };

@@ -6,9 +6,13 @@
 #include <new>
 #include <string>
 
+#include "VersionBlock.h"
 #include "VersionStrings.h"
 
 namespace {
+
+constexpr DWORD MaxBlockSize = 1 << 20;
+constexpr size_t Slack = 16;
 
 TUInt16Array Zeros() { return TUInt16Array(4); }
 
@@ -20,29 +24,31 @@ TUInt16Array VersionOf(DWORD mostSignificant, DWORD leastSignificant) {
 }  // namespace
 
 TVersionInfo::TVersionInfo(const char* fileName)
-    : versionBlock(nullptr),
-      blockSize(0),
-      valid(false),
+    : valid(false),
       fileVersion(Zeros()),
       productVersion(Zeros()),
       fileFlags(0) {
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeA(fileName, &ignored);
-  if (size == 0) return;
-  versionBlock = new (std::nothrow) unsigned char[size];
+  // A block's lengths are 16-bit: anything near this is no version information.
+  if (size == 0 || size > MaxBlockSize) return;
+  // The queries write the strings they convert behind the block's own length, up to
+  // twice it; the zeroed slack keeps every such write inside what is ours.
+  versionBlock.reset(new (std::nothrow) unsigned char[2 * size_t(size) + Slack]());
   if (versionBlock == nullptr) return;
-  blockSize = size;
-  if (!GetFileVersionInfoA(fileName, 0, size, versionBlock)) return;
+  if (!GetFileVersionInfoA(fileName, 0, size, versionBlock.get())) return;
+  // A damaged resource reads as none: no query may trust its lengths.
+  if (!IsWellFormedVersionBlock(versionBlock.get(), size)) return;
   ReadFixedInfo();
   if (valid) BuildText();
 }
 
-TVersionInfo::~TVersionInfo() { delete[] versionBlock; }
+TVersionInfo::~TVersionInfo() {}
 
 void TVersionInfo::ReadFixedInfo() {
   void* found = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(versionBlock, "\\", &found, &length) || found == nullptr ||
+  if (!VerQueryValueA(versionBlock.get(), "\\", &found, &length) || found == nullptr ||
       length < sizeof(VS_FIXEDFILEINFO)) {
     return;
   }
@@ -69,7 +75,7 @@ TString TVersionInfo::Text() const { return text; }
 
 TString TVersionInfo::StringValue(const char* key) const {
   std::string value;
-  if (!valid || !qel::ReadVersionString(versionBlock, key, &value)) return TString();
+  if (!valid || !qel::ReadVersionString(versionBlock.get(), key, &value)) return TString();
   return value.c_str();
 }
 

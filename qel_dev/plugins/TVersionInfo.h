@@ -1,6 +1,8 @@
 // TVersionInfo.h - a file's version resource, read once at construction.
 #pragma once
 
+#include <memory>
+
 #include "TArray.h"
 #include "TString.h"
 
@@ -35,8 +37,7 @@ class TVersionInfo {
   void ReadFixedInfo();
   void BuildText();
 
-  unsigned char* versionBlock;
-  unsigned long blockSize;
+  std::unique_ptr<unsigned char[]> versionBlock;
   bool valid;
   TString text;
   TUInt16Array fileVersion;

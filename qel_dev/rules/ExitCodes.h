@@ -12,7 +12,7 @@ enum ExitStatus {
   kExitError = 2,     // the libraries reported an error, or an input could not be used
   // qel_dev ended the process: a value class could not get memory (stderr names the size).
   kExitOutOfMemory = 3,
-  // check-plugin's child process, after it reported a crash of the plug-in itself.
+  // check-plugin's child process, after it reported a crash or abort() of the plug-in.
   kExitCycleCrashed = 4,
   kExitUsage = 64,    // the command line is wrong
 };

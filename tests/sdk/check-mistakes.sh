@@ -18,16 +18,30 @@ unpack_sdk "$build" "$scratch" "$source_root"
 
 work="$scratch/mistakes"
 configure_against_sdk "$mistakes" "$work" "$generator" "$wine_run"
-cmake --build "$work" --target none >"$scratch/none.log" 2>&1 ||
-  { cat "$scratch/none.log"; fail "the plug-in without a mistake does not build"; }
+for target in none needs_options_given_check; do
+  cmake --build "$work" --target "$target" >"$scratch/$target.log" 2>&1 ||
+    { cat "$scratch/$target.log"; fail "$target, which has no mistake, does not build"; }
+done
 
-# target|what its failed build says (GCC's messages in the C locale)
+# target|what its failed build says (GCC's messages in the C locale, the declaration
+# qel_dev expects, the station tool's verdicts). A <name>_check target is the station
+# tool's check of <name>.dll.
 cases="misspelt_name|no previous declaration for 'void ID_Devcie(ErrorCluster*, TString*)'
 cxx_signature|no previous declaration for 'void ID_Device(ErrorCluster*, TString)'
 c_signature|conflicting declaration of C function 'void ID_Device(ErrorCluster*, TString)'
+misspelt_name|qel_dev_add_plugin: 'void ID_Devcie(ErrorCluster*, TString*)' is no entry point, and qel_dev would never call it; the entry point ID_Device is declared in PluginExports.h as
+cxx_signature|qel_dev_add_plugin: 'void ID_Device(ErrorCluster*, TString)' has other parameter types than the entry point ID_Device, so it is not the entry point qel_dev calls; PluginExports.h declares it as
+c_signature|    void ID_Device(ErrorCluster* error, TString* deviceLibrary)
 no_id_device|undefined reference to \`ID_Device'
+tstring_for_text|format '%s' expects argument of type 'char*', but argument 4 has type 'TString'
 device_without_start|undefined reference to \`LibraryInitilize'
-start_fails|qelstation check-plugin did not pass"
+start_fails_check|FAIL  cycle: LibraryInitilize reported error 5100: Bench Not Powered
+broken_throw_check|FAIL  cycle: uncaught C++ exception (abort) in VerifyControllerConnected: 'std::runtime_error', what():  bench cable unplugged
+broken_abort_check|FAIL  cycle: called abort in VerifyControllerConnected
+broken_exit_check|FAIL  cycle: called exit in VerifyControllerConnected (exit code 3)
+broken_needs_options_check|FAIL  cycle: VerifyControllerConnected reported error 5001: Broken Controller: give the options bench=1
+pair_controller_check|FAIL  cycle: uncaught C++ exception (abort) in LibraryInitilize
+misnamed_pair_check|FAIL  cycle: ID_Device named 'broken_device.dll', not other_device.dll given with --device"
 status=0
 while IFS='|' read -r target message; do
   log="$scratch/$target.log"
@@ -38,8 +52,31 @@ while IFS='|' read -r target message; do
     cat "$log" >&2
     echo "FAIL: $target failed without saying: $message" >&2
     status=1
+  elif [[ "$target" == *_check ]] && ! grep -qF "qelstation check-plugin did not pass" "$log"; then
+    cat "$log" >&2
+    echo "FAIL: $target failed, but not through its check" >&2
+    status=1
+  elif [[ "$target" == *_check ]] && [ ! -f "$work/${target%_check}.dll" ]; then
+    echo "FAIL: the failed check of $target removed ${target%_check}.dll" >&2
+    status=1
   else
     echo "ok: $target: $message"
   fi
 done <<<"$cases"
+
+# A callee-cleanup export made without qel_dev_add_plugin: the SDK's tool fails it.
+cmake --build "$work" --target callee_cleanup >"$scratch/callee_cleanup.log" 2>&1 ||
+  { cat "$scratch/callee_cleanup.log"; fail "callee_cleanup does not build"; }
+expected="FAIL  cycle: VerifyControllerConnected removed 12 bytes of its own arguments from the stack"
+if output="$("$wine_run" "$sdk/bin/qelstation.exe" check-plugin "$work/callee_cleanup.dll" 2>&1)"; then
+  echo "$output" >&2
+  echo "FAIL: check-plugin passed callee_cleanup.dll" >&2
+  status=1
+elif ! grep -qF "$expected" <<<"$output"; then
+  echo "$output" >&2
+  echo "FAIL: check-plugin failed callee_cleanup.dll without saying: $expected" >&2
+  status=1
+else
+  echo "ok: callee_cleanup: $expected"
+fi
 exit $status

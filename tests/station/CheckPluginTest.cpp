@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <ostream>
+#include <utility>
 
 #include "ToolStation.h"
 
@@ -22,10 +23,12 @@ std::string OddPlugin(const std::string& name) { return BinDirectory() + "statio
 struct PluginCase {
   const char* name;
   std::string source;  // "": nothing is copied in
-  const char* asName;
+  std::string asName;
   std::vector<std::string> extraArguments;
   unsigned long exitCode;
   std::vector<std::string> lines;  // each must appear
+  // More files copied into the station folder: source, then the name there.
+  std::vector<std::pair<std::string, std::string>> moreFiles = {};
 };
 
 void PrintTo(const PluginCase& c, std::ostream* out) { *out << c.name; }
@@ -51,6 +54,7 @@ TEST_P(ChecksPlugin, WithItsFindingsAndVerdict) {
   const PluginCase& c = GetParam();
   ToolStation station(c.name, "");
   if (!c.source.empty()) station.Copy(c.source, c.asName);
+  for (const auto& file : c.moreFiles) station.Copy(file.first, file.second);
   std::vector<std::string> arguments = {"check-plugin", c.asName};
   arguments.insert(arguments.end(), c.extraArguments.begin(), c.extraArguments.end());
   ChildResult result = station.Run(arguments);
@@ -114,12 +118,85 @@ INSTANTIATE_TEST_SUITE_P(
         PluginCase{"check-runtime", OddPlugin("runtime\\odd_runtime"), "odd_runtime.dll", {}, 1,
                    {"  FAIL  imports libstdc++-6.dll, which a station lacks; link the run-time statically "
                     "(-static-libgcc -static-libstdc++ -static)",
-                    "  FAIL  cycle: Windows cannot load it (error 126: Module not found.)"}},
+                    "  FAIL  cycle: Windows cannot load odd_runtime.dll (error 126: Module not found.)"}},
         PluginCase{"check-message-box", OddPlugin("odd_message_box"), "odd_message_box.dll", {"--timeout", "3"}, 1,
-                   {"  FAIL  cycle: did not finish within 3 s: the plug-in hangs, or waits in a message box, in "
-                    "its start-up or exit"}},
+                   {"  FAIL  cycle: hung in VerifyControllerConnected after 3 s: it waits for something that does "
+                    "not come, or in a message box"}},
+        PluginCase{"check-hang-in-exit", OddPlugin("odd_hang_exit"), "odd_hang_exit.dll", {"--timeout", "3"}, 1,
+                   {"  ok    cycle: ID_Device named 'odd.dll'",
+                    "  FAIL  cycle: hung in ControllerExit after 3 s: it waits for something that does not come, "
+                    "or in a message box", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-crash", OddPlugin("odd_crash"), "odd_crash.dll", {}, 1,
-                   {"  FAIL  cycle: the plug-in crashed (exception 0xC0000005 at address ", "verdict: FAIL, 1 problem"}},
+                   {"  FAIL  cycle: access violation in VerifyControllerConnected (at odd_crash.dll+0x",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-crash-in-id-device", OddPlugin("odd_crash_id"), "odd_crash_id.dll", {}, 1,
+                   {"  ok    cycle: VerifyControllerConnected started it, no error",
+                    "  FAIL  cycle: access violation in ID_Device (at odd_crash_id.dll+0x", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-crash-in-version-info", OddPlugin("odd_crash_version"), "odd_crash_version.dll", {}, 1,
+                   {"  FAIL  cycle: access violation in ControllerVersionInfo (at odd_crash_version.dll+0x"}},
+        PluginCase{"check-exception-in-start", OddPlugin("odd_throw"), "odd_throw.dll", {}, 1,
+                   {"  FAIL  cycle: uncaught C++ exception (abort) in VerifyControllerConnected: "
+                    "'std::runtime_error', what():  bench cable unplugged; no exception may leave an entry point: "
+                    "catch it inside the plug-in",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-exception-in-device-start", OddPlugin("odd_throw_device"), "odd_throw_device.dll", {}, 1,
+                   {"  FAIL  cycle: uncaught C++ exception (abort) in LibraryInitilize: 'std::runtime_error'"}},
+        PluginCase{"check-exception-caught-inside", OddPlugin("odd_caught"), "odd_caught.dll", {}, 0,
+                   {"  ok    cycle: VerifyControllerConnected started it, no error", "  ok    cycle: finished",
+                    "verdict: PASS"}},
+        PluginCase{"check-device-exception-caught-inside", OddPlugin("odd_caught_device"), "odd_caught_device.dll",
+                   {}, 0, {"  ok    cycle: LibraryInitilize started it, no error", "verdict: PASS"}},
+        PluginCase{"check-abort", OddPlugin("odd_abort_device"), "odd_abort_device.dll", {}, 1,
+                   {"  FAIL  cycle: called abort in LibraryInitilize", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-exit", OddPlugin("odd_exit"), "odd_exit.dll", {}, 1,
+                   {"  FAIL  cycle: called exit in VerifyControllerConnected (exit code 3), which ends the "
+                    "station's process"}},
+        PluginCase{"check-exit-process", OddPlugin("odd_exit_process"), "odd_exit_process.dll", {}, 1,
+                   {"  FAIL  cycle: called ExitProcess in VerifyControllerConnected (exit code 3), which ends the "
+                    "station's process"}},
+        PluginCase{"check-callee-cleanup", OddPlugin("odd_kill_at"), "odd_kill_at.dll", {}, 1,
+                   {"  ok    VerifyControllerConnected: exported (required)",
+                    "  FAIL  cycle: VerifyControllerConnected removed 12 bytes of its own arguments from the stack: "
+                    "it is a __stdcall (callee-cleanup) function exported under its plain name, and qel_dev calls "
+                    "it with the C convention, so every call leaves the station's stack wrong; declare it without "
+                    "__stdcall (include PluginExports.h and drop --kill-at or the .def alias)",
+                    "  FAIL  cycle: ID_Device removed 8 bytes of its own arguments from the stack: ",
+                    "  ok    cycle: finished", "verdict: FAIL, 2 problems"}},
+        PluginCase{"check-pair", BinDirectory() + "mockctl.dll", "mockctl.dll",
+                   {"--device", "mockdev.dll", "--options", "port=1"}, 0,
+                   {"checking mockctl.dll", "checking mockdev.dll", "  ok    implements the device interface",
+                    "  note  cycle: ControllerObjectPointer(\"DebugTools\") returned null and code 15 (Controller "
+                    "Does Not Support 'DebugTools'), which qel_dev discards",
+                    "  ok    cycle: ID_Device named 'mockdev.dll'",
+                    "  note  cycle: ControllerVersionInfo wrote 'Controller Options = port=1', without a final "
+                    "line feed: the version report goes on on the same line",
+                    "  ok    cycle: loaded mockdev.dll", "  ok    cycle: LibraryInitilize started it, no error",
+                    "  ok    cycle: DeviceSpecificVersionInfo wrote 'Mock Device Options = '', Running\\n'",
+                    "  ok    cycle: LibraryExit returned", "  ok    cycle: released mockdev.dll",
+                    "  ok    cycle: ControllerExit returned", "verdict: PASS"},
+                   {{BinDirectory() + "mockdev.dll", "mockdev.dll"}}},
+        PluginCase{"check-pair-device-throws", BinDirectory() + "mockctl.dll", "mockctl.dll",
+                   {"--device", "mockdev.dll"}, 1,
+                   {"  FAIL  cycle: uncaught C++ exception (abort) in LibraryInitilize: 'std::runtime_error'"},
+                   {{OddPlugin("odd_throw_device"), "mockdev.dll"}}},
+        PluginCase{"check-pair-other-device", BinDirectory() + "mockctl.dll", "mockctl.dll",
+                   {"--device", "odd_caught_device.dll"}, 1,
+                   {"  FAIL  cycle: ID_Device named 'mockdev.dll', not odd_caught_device.dll given with --device",
+                    "  ok    cycle: ControllerExit returned"},
+                   {{OddPlugin("odd_caught_device"), "odd_caught_device.dll"}}},
+        PluginCase{"check-pair-not-a-device", BinDirectory() + "mockctl.dll", "mockctl.dll",
+                   {"--device", "other.dll"}, 1,
+                   {"checking other.dll", "  FAIL  --device: a device library is needed here, and this is none",
+                    "  note  cycle: skipped, nothing to start under a plain name"},
+                   {{BinDirectory() + "mockctl.dll", "other.dll"}}},
+        PluginCase{"check-import-beside", "", OddPlugin("vendor\\odd_vendor"), {}, 0,
+                   {"  ok    imports vendor.dll, which lies beside it: it must lie beside the plug-in in the "
+                    "station's local library folder too (qel_dev copies only the plug-in itself there)",
+                    "  ok    cycle: VerifyControllerConnected started it, no error", "verdict: PASS"}},
+        PluginCase{"check-import-missing", OddPlugin("vendor\\odd_vendor"), "odd_vendor.dll", {}, 1,
+                   {"  FAIL  imports vendor.dll, which is neither beside it nor a Windows DLL: a station cannot "
+                    "load it (error 14); put vendor.dll beside the plug-in, or link it statically",
+                    "  FAIL  cycle: Windows cannot load odd_vendor.dll (error 126: Module not found.)"}},
         PluginCase{"check-leak", OddPlugin("odd_leak"), "odd_leak.dll", {}, 1,
                    {"  FAIL  cycle: live LabVIEW handles 0 before, 1 after: the plug-in leaves handles behind"}}),
     [](const ::testing::TestParamInfo<PluginCase>& info) { return CaseName(info.param.name); });

@@ -1,40 +1,115 @@
-// OddPlugin.cpp - controller plug-ins with the faults check-plugin must catch, one per
-// definition; without one it is a plain controller.
-//   ODD_STDCALL       the entry points exported as __stdcall, under decorated names only
-//   ODD_MESSAGE_BOX   VerifyControllerConnected waits in a message box
-//   ODD_CRASH         VerifyControllerConnected writes through a null pointer
-//   ODD_LEAK          VerifyControllerConnected leaves a LabVIEW handle allocated
+// OddPlugin.cpp - plug-ins with the faults check-plugin must catch: a controller (a device
+// library with ODD_DEVICE) whose entry point ODD_FAULT_IN (default
+// VerifyControllerConnected) does what one definition says; without one it is plain.
+//   ODD_STDCALL       the entry points are __stdcall (exported decorated, or under their
+//                     plain names when linked with --kill-at)
+//   ODD_MESSAGE_BOX   waits in a message box
+//   ODD_HANG          never returns
+//   ODD_CRASH         writes through a null pointer
+//   ODD_THROW         lets a C++ exception out
+//   ODD_CAUGHT        throws and catches a C++ exception inside itself (no fault)
+//   ODD_ABORT         calls abort()
+//   ODD_EXIT          calls exit(3)
+//   ODD_EXIT_PROCESS  calls ExitProcess(3)
+//   ODD_LEAK          leaves a LabVIEW handle allocated
 //   ODD_RUNTIME       imports a compiler run-time DLL
+//   ODD_VENDOR        imports a vendor DLL
 #include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "PluginInterface.h"
 #include "qel_dev.h"
 
 #define PLUGIN_EXPORT extern "C" __declspec(dllexport)
 
-#ifdef ODD_RUNTIME
-extern "C" __declspec(dllimport) int RuntimeHelper();
+#ifndef ODD_FAULT_IN
+#define ODD_FAULT_IN "VerifyControllerConnected"
 #endif
 
-#ifdef ODD_STDCALL
-PLUGIN_EXPORT void __stdcall VerifyControllerConnected(ErrorCluster*, TString, unsigned long) {}
-PLUGIN_EXPORT void __stdcall ID_Device(ErrorCluster*, TString* deviceLibrary) { *deviceLibrary = "odd.dll"; }
-#else
-PLUGIN_EXPORT VerifyControllerConnectedFunction VerifyControllerConnected;
-void VerifyControllerConnected(ErrorCluster* error, TString, unsigned long) {
+#if defined(ODD_RUNTIME)
+extern "C" __declspec(dllimport) int RuntimeHelper();
+#elif defined(ODD_VENDOR)
+extern "C" __declspec(dllimport) int VendorHelper();
+#endif
+
+namespace {
+
+void Fault(ErrorCluster* error, const char* entry) {
+  if (std::strcmp(entry, ODD_FAULT_IN) != 0) return;
 #if defined(ODD_MESSAGE_BOX)
   MessageBoxA(nullptr, "Connect the controller and press OK", "Odd Controller", MB_OK);
+#elif defined(ODD_HANG)
+  Sleep(INFINITE);
 #elif defined(ODD_CRASH)
-  *static_cast<volatile int*>(nullptr) = 1;
+  volatile int* volatile nowhere = nullptr;  // the compiler cannot see that it is null
+  *nowhere = 1;
+#elif defined(ODD_THROW)
+  throw std::runtime_error("bench cable unplugged");
+#elif defined(ODD_CAUGHT)
+  try {
+    throw std::runtime_error(std::string("caught inside ") + entry);
+  } catch (const std::exception& caught) {
+    if (std::strstr(caught.what(), "caught") == nullptr && error != nullptr) error->SetError(5004, "Not Caught");
+  }
+#elif defined(ODD_ABORT)
+  std::abort();
+#elif defined(ODD_EXIT)
+  std::exit(3);
+#elif defined(ODD_EXIT_PROCESS)
+  ExitProcess(3);
 #elif defined(ODD_LEAK)
   LStr** leaked = nullptr;
   TString("never disposed of").SetLV_String(error, &leaked);
 #elif defined(ODD_RUNTIME)
   if (RuntimeHelper() != 1) error->SetError(5003, "Odd Runtime Missing");
+#elif defined(ODD_VENDOR)
+  if (VendorHelper() != 1) error->SetError(5003, "Odd Vendor Library Missing");
 #endif
   (void)error;
 }
 
+}  // namespace
+
+#if defined(ODD_STDCALL)
+PLUGIN_EXPORT void __stdcall VerifyControllerConnected(ErrorCluster* error, TString, unsigned long) {
+  Fault(error, "VerifyControllerConnected");
+}
+PLUGIN_EXPORT void __stdcall ID_Device(ErrorCluster*, TString* deviceLibrary) { *deviceLibrary = "odd.dll"; }
+#elif defined(ODD_DEVICE)
+PLUGIN_EXPORT LibraryInitilizeFunction LibraryInitilize;
+void LibraryInitilize(ErrorCluster* error, TString* text, TString, unsigned long) {
+  Fault(error, "LibraryInitilize");
+  *text = "Odd Device Started";
+}
+
+PLUGIN_EXPORT LibraryExitFunction LibraryExit;
+void LibraryExit() { Fault(nullptr, "LibraryExit"); }
+
+PLUGIN_EXPORT DeviceSpecificVersionInfoFunction DeviceSpecificVersionInfo;
+void DeviceSpecificVersionInfo(TString* text) {
+  Fault(nullptr, "DeviceSpecificVersionInfo");
+  *text = "Odd Device\n";
+}
+#else
+PLUGIN_EXPORT VerifyControllerConnectedFunction VerifyControllerConnected;
+void VerifyControllerConnected(ErrorCluster* error, TString, unsigned long) { Fault(error, "VerifyControllerConnected"); }
+
 PLUGIN_EXPORT ID_DeviceFunction ID_Device;
-void ID_Device(ErrorCluster*, TString* deviceLibrary) { *deviceLibrary = "odd.dll"; }
+void ID_Device(ErrorCluster* error, TString* deviceLibrary) {
+  Fault(error, "ID_Device");
+  *deviceLibrary = "odd.dll";
+}
+
+PLUGIN_EXPORT ControllerVersionInfoFunction ControllerVersionInfo;
+void ControllerVersionInfo(TString* text) {
+  Fault(nullptr, "ControllerVersionInfo");
+  *text = "Odd Controller\n";
+}
+
+PLUGIN_EXPORT ControllerExitFunction ControllerExit;
+void ControllerExit() { Fault(nullptr, "ControllerExit"); }
 #endif

@@ -3,28 +3,16 @@
 #include <atomic>
 #include <cstdio>
 
+#include "CommandLine.h"
+#include "PathParts.h"
+
 namespace testing_support {
 namespace {
 
-std::string Quote(const std::string& argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
-  std::string quoted = "\"";
-  for (char c : argument) {
-    if (c == '"') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-std::string FileNameOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void RemoveTree(const std::string& directory) {
   WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
+  const qel::UniqueFind search(FindFirstFileA((directory + "*").c_str(), &entry));
+  if (search) {
     do {
       std::string name = entry.cFileName;
       if (name == "." || name == "..") continue;
@@ -35,8 +23,7 @@ void RemoveTree(const std::string& directory) {
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
       }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &entry));
   }
   RemoveDirectoryA(directory.c_str());
 }
@@ -47,12 +34,13 @@ ChildProcess::ChildProcess(const std::string& exe, const std::vector<std::string
                            const std::string& workingDirectory) {
   InitializeCriticalSection(&outputLock_);
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd_, &writeEnd, &inherit, 0)) return;
-  SetHandleInformation(readEnd_, HANDLE_FLAG_INHERIT, 0);
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return;
+  readEnd_.reset(readEnd);
+  qel::UniqueHandle writer(writeEnd);
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-  std::string commandLine = Quote(exe);
-  for (const std::string& argument : arguments) commandLine += " " + Quote(argument);
+  std::string commandLine = qel::CommandLineOf(exe, arguments);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -63,26 +51,26 @@ ChildProcess::ChildProcess(const std::string& exe, const std::vector<std::string
   if (CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                      workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
                      &info)) {
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
+    qel::UniqueHandle thread(info.hThread);
+    process_.reset(info.hProcess);
     id_ = info.dwProcessId;
   }
-  CloseHandle(writeEnd);  // the child holds the only write end now
+  writer.reset();  // the child holds the only write end now
   // Polls instead of blocking in ReadFile: a process the child starts (Wine's desktop
   // process, say) may inherit the write end and hold it long after the child has ended.
   reader_ = qel::Thread([this] {
     char buffer[4096];
     for (;;) {
-      bool ended = process_ == nullptr || WaitForSingleObject(process_, 0) != WAIT_TIMEOUT;
+      bool ended = !process_ || WaitForSingleObject(process_.get(), 0) != WAIT_TIMEOUT;
       DWORD available = 0;
-      if (!PeekNamedPipe(readEnd_, nullptr, 0, nullptr, &available, nullptr)) return;
+      if (!PeekNamedPipe(readEnd_.get(), nullptr, 0, nullptr, &available, nullptr)) return;
       if (available == 0) {
         if (ended) return;  // drained after the end: what is left belongs to others
         ::Sleep(5);
         continue;
       }
       DWORD got = 0;
-      if (!ReadFile(readEnd_, buffer, sizeof buffer < available ? sizeof buffer : available, &got,
+      if (!ReadFile(readEnd_.get(), buffer, sizeof buffer < available ? sizeof buffer : available, &got,
                     nullptr) || got == 0) {
         return;
       }
@@ -94,13 +82,11 @@ ChildProcess::ChildProcess(const std::string& exe, const std::vector<std::string
 }
 
 ChildProcess::~ChildProcess() {
-  if (process_ != nullptr) {
-    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
-    WaitForSingleObject(process_, INFINITE);
+  if (process_) {
+    if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.get(), 99);
+    WaitForSingleObject(process_.get(), INFINITE);
   }
   if (reader_.Joinable()) reader_.Join();
-  if (process_ != nullptr) CloseHandle(process_);
-  if (readEnd_ != nullptr) CloseHandle(readEnd_);
   DeleteCriticalSection(&outputLock_);
 }
 
@@ -114,7 +100,7 @@ std::string ChildProcess::OutputSoFar() {
 bool ChildProcess::WaitForOutput(const std::string& text, DWORD timeoutMs) {
   DWORD start = GetTickCount();
   while (OutputSoFar().find(text) == std::string::npos) {
-    if (process_ == nullptr || WaitForSingleObject(process_, 10) != WAIT_TIMEOUT) {
+    if (!process_ || WaitForSingleObject(process_.get(), 10) != WAIT_TIMEOUT) {
       return OutputSoFar().find(text) != std::string::npos;
     }
     if (GetTickCount() - start > timeoutMs) return false;
@@ -124,17 +110,17 @@ bool ChildProcess::WaitForOutput(const std::string& text, DWORD timeoutMs) {
 
 ChildResult ChildProcess::Wait(DWORD timeoutMs) {
   ChildResult result;
-  if (process_ == nullptr) {
+  if (!process_) {
     result.output = "could not start the child process";
     return result;
   }
-  if (WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) {
-    TerminateProcess(process_, 99);
-    WaitForSingleObject(process_, INFINITE);
+  if (WaitForSingleObject(process_.get(), timeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process_.get(), 99);
+    WaitForSingleObject(process_.get(), INFINITE);
   } else {
     result.finished = true;
   }
-  GetExitCodeProcess(process_, &result.exitCode);
+  GetExitCodeProcess(process_.get(), &result.exitCode);
   if (reader_.Joinable()) reader_.Join();
   result.output = OutputSoFar();
   return result;
@@ -167,7 +153,7 @@ StationFolder::StationFolder(const std::string& name) {
 StationFolder::~StationFolder() { RemoveTree(path_); }
 
 void StationFolder::Copy(const std::string& source, const std::string& asName) {
-  std::string target = path_ + (asName.empty() ? FileNameOf(source) : asName);
+  std::string target = path_ + (asName.empty() ? qel::FileNamePart(source) : asName);
   CopyFileA(source.c_str(), target.c_str(), FALSE);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Thread.h"
+#include "WindowsHandles.h"
 
 namespace testing_support {
 
@@ -28,7 +29,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool Started() const { return process_ != nullptr; }
+  bool Started() const { return bool(process_); }
   DWORD Id() const { return id_; }
   // Waits for the end of the child and of its output.
   ChildResult Wait(DWORD timeoutMs = 120000);
@@ -38,9 +39,9 @@ class ChildProcess {
   bool WaitForOutput(const std::string& text, DWORD timeoutMs);
 
  private:
-  HANDLE process_ = nullptr;
+  qel::UniqueHandle process_;
   DWORD id_ = 0;
-  HANDLE readEnd_ = nullptr;
+  qel::UniqueHandle readEnd_;
   qel::Thread reader_;
   CRITICAL_SECTION outputLock_;
   std::string output_;

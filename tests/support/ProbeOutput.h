@@ -5,16 +5,18 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "QelDevApi.h"
+
 namespace testing_support {
 
-inline void SayLine(const char* prefix, const char* format, va_list arguments) {
+QEL_DEV_PRINTF(2, 0) inline void SayLine(const char* prefix, const char* format, va_list arguments) {
   std::fputs(prefix, stdout);
   std::vprintf(format, arguments);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
-inline void Say(const char* format, ...) {
+QEL_DEV_PRINTF(1, 2) inline void Say(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   SayLine("", format, arguments);

@@ -7,20 +7,20 @@
 #include <string>
 
 #include "Thread.h"
+#include "WindowsHandles.h"
 
 namespace testing_support {
 
 // What another thread finds when it tries "QEL_DEV Lock" at once: "free", "held",
 // "abandoned", or "unknown" (no such mutex, or the wait failed). It gives back what it got.
 inline const char* StationLockState() {
-  HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, "QEL_DEV Lock");
+  const qel::UniqueHandle mutex(OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, "QEL_DEV Lock"));
   DWORD result = WAIT_FAILED;
-  if (mutex != nullptr) {
+  if (mutex) {
     qel::Thread([&] {
-      result = WaitForSingleObject(mutex, 0);
-      if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
+      result = WaitForSingleObject(mutex.get(), 0);
+      if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex.get());
     }).Join();
-    CloseHandle(mutex);
   }
   switch (result) {
     case WAIT_OBJECT_0:
@@ -41,16 +41,13 @@ class NamedEvent {
   explicit NamedEvent(const std::string& purpose)
       : name_("qel_dev test " + purpose + " " + std::to_string(GetCurrentProcessId())),
         handle_(CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
-  ~NamedEvent() { CloseHandle(handle_); }
-  NamedEvent(const NamedEvent&) = delete;
-  NamedEvent& operator=(const NamedEvent&) = delete;
 
   const std::string& Name() const { return name_; }
-  void Set() { SetEvent(handle_); }
+  void Set() { SetEvent(handle_.get()); }
 
  private:
   std::string name_;
-  HANDLE handle_;
+  qel::UniqueHandle handle_;
 };
 
 }  // namespace testing_support

@@ -150,6 +150,18 @@ class CinRunTest : public testing_support::HostFixture {
     return ReadFile(file);
   }
 
+  // A run that asks for a temporary file and cannot have one: the opening error, and the
+  // path string stays empty.
+  void ExpectNoTempFileCanBeOpened() {
+    LV_ErrorCluster cluster = lvhost::NewCluster(false, 0, "");
+    LStr** path = lvhost::NewString("");
+    EXPECT_EQ(Run(&cluster, path, kSmall), 0);
+    ExpectCluster(cluster, true, 42, "Error Opening XML Temp file");
+    EXPECT_EQ(lvhost::ReadString(path), "");
+    lvhost::Free(path);
+    lvhost::FreeCluster(cluster);
+  }
+
   void ExpectCluster(const LV_ErrorCluster& cluster, bool status, int32_t code,
                      const std::string& source) {
     EXPECT_EQ(cluster.status, status ? 1 : 0);
@@ -272,13 +284,83 @@ TEST_F(CinRunTest, FileErrorsBecomeCode42) {
 
 TEST_F(CinRunTest, UnusableTempFolderGivesTheOpeningError) {
   TempFolderOverride missing(folder_ / "no temp\\");
-  LV_ErrorCluster cluster = lvhost::NewCluster(false, 0, "");
-  LStr** path = lvhost::NewString("");
-  EXPECT_EQ(Run(&cluster, path, kSmall), 0);
-  ExpectCluster(cluster, true, 42, "Error Opening XML Temp file");
-  EXPECT_EQ(lvhost::ReadString(path), "");
-  lvhost::Free(path);
-  lvhost::FreeCluster(cluster);
+  ExpectNoTempFileCanBeOpened();
+}
+
+// A temporary folder of 250 characters: no "HWTxxxx.tmp" name fits behind it. The system
+// handed back such a name cut short and left a stray ".tmp" file; now no name is asked
+// for, the run reports the opening error and leaves no file.
+TEST_F(CinRunTest, TempFolderTooLongForANameIsTheOpeningErrorAndLeavesNoFile) {
+  std::string folder = temp_;
+  while (folder.size() < 250) folder += "long-folder-name\\";
+  folder.resize(249);
+  folder += "\\";
+  std::wstring wide(folder.begin(), folder.end());
+  for (size_t at = temp_.size(); at < wide.size(); ++at) {
+    if (wide[at] == L'\\') CreateDirectoryW((L"\\\\?\\" + wide.substr(0, at)).c_str(), nullptr);
+  }
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((L"\\\\?\\" + wide).c_str()));
+  {
+    TempFolderOverride longFolder(folder);
+    ASSERT_EQ(TempFolder(), folder);
+    ExpectNoTempFileCanBeOpened();
+  }
+  // Nothing anywhere below the test's temporary folder.
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((L"\\\\?\\" + wide + L"*").c_str(), &found);
+  int files = 0;
+  if (search != INVALID_HANDLE_VALUE) {
+    do files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  EXPECT_EQ(files, 0) << "a file was left in the long folder";
+  EXPECT_TRUE(TempFiles().empty()) << "a file was left in the temporary folder";
+  // The station folder's removal cannot reach this deep.
+  for (size_t at = wide.size() - 1; at > temp_.size(); --at) {
+    if (wide[at] == L'\\') RemoveDirectoryW((L"\\\\?\\" + wide.substr(0, at)).c_str());
+  }
+}
+
+struct MemoryCase {
+  const char* label;
+  int freeKiB;   // address space left free for the run
+  int valueMiB;  // the long value
+  const char* expected;
+  bool fileWritten;
+};
+
+// The long value is streamed from its handle: with a little memory free the document is
+// whole; with none, the run ends with error 2 and no file, and the process lives on.
+TEST(CinRunMemory, ALongValueIsStreamedAndAFullMemoryIsAnErrorNotTheEnd) {
+  const MemoryCase cases[] = {
+      {"a little free", 16 << 10, 64, "result=0 status=0 code=0 source=''", true},
+      {"nothing free", 0, 64,
+       "result=0 status=1 code=2 source='Not enough memory to write the XML file'", false},
+  };
+  for (const MemoryCase& c : cases) {
+    StationFolder folder("vecxml-memory");
+    folder.AddProgram(VECXML_MEMORY_CHILD);
+    folder.Copy(testing_support::BinDirectory() + "vecxml.dll");
+    const std::string file = folder / "out.xml";
+    testing_support::ChildResult result = testing_support::RunChild(
+        folder / VECXML_MEMORY_CHILD,
+        {file, std::to_string(c.freeKiB), std::to_string(c.valueMiB)}, folder.Path(), 300000);
+    EXPECT_TRUE(result.finished) << c.label;
+    EXPECT_EQ(result.exitCode, 0u) << c.label << ": " << result.output;
+    EXPECT_NE(result.output.find(c.expected), std::string::npos) << c.label << ": " << result.output;
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    const bool exists = GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data) != 0;
+    EXPECT_EQ(exists, c.fileWritten) << c.label;
+    if (c.fileWritten) {
+      // Two combinations, each with the long value (its line feeds doubled) and "a" or "b".
+      const uint64_t value = (uint64_t(c.valueMiB) << 20) + uint64_t(c.valueMiB - 1);
+      const uint64_t element = 16 + 7 + 27;
+      const uint64_t combination = 10 + (element + 4 + value) + (element + 5 + 1) + 11;
+      EXPECT_EQ((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow, 8 + 2 * combination + 9)
+          << c.label;
+    }
+  }
 }
 
 struct OrderErrorCase {

@@ -34,6 +34,21 @@ inline std::string Element(const std::string& name, const std::string& value) {
   return "<vector_element>" + name + "<value>" + value + "</value></vector_element>\r\n";
 }
 
+inline std::string ReferenceDocument(const Rows& values, const std::vector<std::string>& names,
+                                     const std::vector<int32_t>& order, const std::string& trailer);
+
+// Texts longer than the writer assembles, in every role, with line feeds and a NUL.
+inline DocumentCase LongTextsCase() {
+  using std::string;
+  const string longValue = string(300, 'v') + "\n" + string(40, 'w') + "\n";
+  const string cutValue = string(600, 'c') + string("\0hidden", 7);
+  const Rows values = {{longValue, "s"}, {"a", cutValue, string(280, '\n')}};
+  const std::vector<string> names = {string(257, 'n') + "\nname", "short"};
+  const string trailer = "\n" + string(512, 't');
+  return {"LongTextsInEveryRole", values, names, {1, 0}, trailer,
+          ReferenceDocument(values, names, {1, 0}, trailer)};
+}
+
 inline std::vector<DocumentCase> DocumentCases() {
   using std::string;
   const Rows digitsAndLetters = {{"1", "2"}, {"a", "b", "c"}};
@@ -85,6 +100,7 @@ inline std::vector<DocumentCase> DocumentCases() {
       // Extra names and extra order entries are never shown.
       {"ExtraNamesAndOrderEntriesAreIgnored", {{"1"}}, {"x", "unused"}, {0, 7}, "",
        root + "<vector>\r\n" + Element("x", "1") + "</vector>\r\n" + rootEnd},
+      LongTextsCase(),
   };
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "DocumentBuffer.h"
 #include "DocumentCases.h"
@@ -76,7 +77,8 @@ TEST(VectorDocument, StopsAtTheFirstRefusedBlock) {
 
 TEST(DocumentBuffer, PieceLongerThanTheBlockGoesThroughInBlocks) {
   MemorySink sink;
-  DocumentBuffer buffer(sink, 4);
+  char block[4];
+  DocumentBuffer buffer(sink, block, sizeof block);
   buffer.Append("ab", 2);
   buffer.Append("cdefghijk", 9);
   EXPECT_EQ(sink.Writes(), 2);
@@ -93,7 +95,8 @@ TEST(DocumentBuffer, PiecesOfEveryShortLengthArriveIntact) {
   MemorySink sink;
   std::string expected;
   {
-    DocumentBuffer buffer(sink, 4096);
+    std::vector<char> block(4096);
+    DocumentBuffer buffer(sink, block.data(), block.size());
     for (size_t length = 0; length <= pattern.size(); ++length) {
       buffer.Append(pattern.data(), length);
       expected.append(pattern, 0, length);
@@ -105,7 +108,8 @@ TEST(DocumentBuffer, PiecesOfEveryShortLengthArriveIntact) {
 
 TEST(DocumentBuffer, AfterARefusalNothingMoreIsSent) {
   MemorySink sink(1);
-  DocumentBuffer buffer(sink, 4);
+  char block[4];
+  DocumentBuffer buffer(sink, block, sizeof block);
   buffer.Append("abcdefgh", 8);
   EXPECT_TRUE(buffer.Failed());
   buffer.Append("ijkl", 4);

@@ -9,6 +9,7 @@
 
 #include "CinHeader.h"
 #include "LVTypes.h"
+#include "WindowsHandles.h"
 
 namespace vecxml_testing {
 
@@ -25,19 +26,14 @@ constexpr size_t kTableOffset = offsetof(qel::CinHeader, routines);
 class VecxmlModule {
  public:
   VecxmlModule() : module_(LoadLibraryA("vecxml.dll")) {}
-  ~VecxmlModule() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  VecxmlModule(const VecxmlModule&) = delete;
-  VecxmlModule& operator=(const VecxmlModule&) = delete;
 
-  HMODULE Handle() const { return module_; }
+  HMODULE Handle() const { return module_.get(); }
 
   // GetLVSBHeader's result, null when the module or the export is missing.
   const unsigned char* Header() const {
-    if (module_ == nullptr) return nullptr;
+    if (!module_) return nullptr;
     auto get = reinterpret_cast<void* (*)()>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module_, "GetLVSBHeader")));
+        reinterpret_cast<void (*)()>(GetProcAddress(module_.get(), "GetLVSBHeader")));
     return get == nullptr ? nullptr : static_cast<const unsigned char*>(get());
   }
 
@@ -48,7 +44,7 @@ class VecxmlModule {
   }
 
  private:
-  HMODULE module_;
+  qel::UniqueModule module_;
 };
 
 }  // namespace vecxml_testing

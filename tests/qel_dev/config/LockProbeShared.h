@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "WindowsHandles.h"
+
 const char kLockName[] = "QEL_DEV Lock";
 const char kSharedMemName[] = "QEL_DEV Mem";
 
@@ -30,15 +32,8 @@ class SharedBlock {
  public:
   SharedBlock()
       : mapping_(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, kSharedMemName)),
-        view_(mapping_ ? static_cast<volatile uint32_t*>(
-                             MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0))
-                       : nullptr) {}
-  ~SharedBlock() {
-    if (view_) UnmapViewOfFile(const_cast<uint32_t*>(view_));
-    if (mapping_) CloseHandle(mapping_);
-  }
-  SharedBlock(const SharedBlock&) = delete;
-  SharedBlock& operator=(const SharedBlock&) = delete;
+        viewOwner_(mapping_ ? MapViewOfFile(mapping_.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0) : nullptr),
+        view_(static_cast<volatile uint32_t*>(viewOwner_.get())) {}
 
   OwnerStamp Stamp() const {
     return view_ ? OwnerStamp{view_[0], view_[1]} : OwnerStamp{0xDEADBEEF, 0xDEADBEEF};
@@ -53,8 +48,9 @@ class SharedBlock {
   }
 
  private:
-  HANDLE mapping_;
-  volatile uint32_t* view_;
+  qel::UniqueHandle mapping_;
+  qel::UniqueView viewOwner_;
+  volatile uint32_t* view_;  // viewOwner_'s words
 };
 
 // The load test's block: a counter that only the station lock protects.

@@ -39,7 +39,7 @@ TString OwnFileName() {
   return RemovePathFromFileName(path);
 }
 
-void Record(const char* format, ...) {
+QEL_DEV_PRINTF(1, 2) void Record(const char* format, ...) {
   TString prefix = "[" + OwnFileName() + "] ";
   va_list arguments;
   va_start(arguments, format);

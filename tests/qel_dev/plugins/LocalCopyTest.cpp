@@ -124,6 +124,27 @@ TEST(LocalCopy, AnUpdateLeavesNoTemporaryFileBehind) {
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
 
+// A process killed in the middle of its updates (the probe replaces a 2 MiB library
+// again and again until it is killed): the local copy is always a whole release and
+// the next load needs no hand repair. Only the killed copy's temporary file stays.
+TEST(LocalCopy, AProcessKilledDuringAnUpdateLeavesAWholeCopy) {
+  PluginStation station("killed-update");
+  station.Released("large", "big.dll");
+  station.Local("large", "big.dll");
+  const std::vector<std::string> updates(200, "update:big.dll");
+  for (int round = 0; round < 8; ++round) {
+    {
+      testing_support::ChildProcess probe(station.Program(), updates, station.Path());
+      ASSERT_TRUE(probe.WaitForOutput("update:big.dll -> ", 60000));
+      Sleep(DWORD(7 * round));
+    }  // killed here, most likely inside a copy
+    std::string output = station.Run({"load:big.dll"});
+    EXPECT_EQ(std::string("'' ") + NoError, StepResult(output, "load:big.dll")) << "round " << round;
+    EXPECT_EQ(FileBytes(FixtureDirectory() + "large.dll"), FileBytes(station.LocalPath("big.dll")))
+        << "round " << round;
+  }
+}
+
 // --- First use by processes side by side ----------------------------------------------
 
 int EnvironmentNumber(const char* name, int otherwise) {
@@ -135,7 +156,9 @@ int EnvironmentNumber(const char* name, int otherwise) {
 // each round is the first use of another 2 MiB library, which the probes copy at once.
 // Meanwhile the released copies are replaced again and again (by rename, as a release
 // would be). No load may fail; between batches the local folder is emptied again.
-// QEL_FIRST_USE_BATCHES=30 makes it 8 x 300 rounds.
+// The long form, 8 x 300 rounds, is run by hand (about 20 s alone), with
+// QEL_FIRST_USE_BATCHES=30 in the environment of build/wine-run build/bin/plugin_tests.exe
+// --gtest_filter=LocalCopy.ProcessesSideBySideOnFirstUseEachLoadAWholeCopy
 TEST(LocalCopy, ProcessesSideBySideOnFirstUseEachLoadAWholeCopy) {
   const int kProcesses = 8, kRoundsPerBatch = 10;
   const int batches = EnvironmentNumber("QEL_FIRST_USE_BATCHES", 2);

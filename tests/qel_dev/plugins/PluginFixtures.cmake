@@ -4,23 +4,24 @@ set(PLUGIN_FIXTURE_DIR "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plugin-fixtures")
 set(PLUGIN_FIXTURES "")
 
 # plugin_fixture(<name> [DEFINITIONS def...] [NO_VERSION] [<qel_dev_add_version_resource
-# arguments>]): without version arguments the module is version 1.0.0.0.
+# arguments>]): <name>.dll, made by the target plugin_fixture_<name>; without version
+# arguments the module is version 1.0.0.0.
 function(plugin_fixture name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_VERSION" "" "DEFINITIONS")
-  add_library(${name} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FixturePlugin.cpp)
-  set_target_properties(${name} PROPERTIES PREFIX ""
+  set(target plugin_fixture_${name})
+  add_library(${target} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FixturePlugin.cpp)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
     RUNTIME_OUTPUT_DIRECTORY "${PLUGIN_FIXTURE_DIR}$<0:>")
-  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
-  target_link_libraries(${name} PRIVATE qel_dev qel_thread)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+  target_link_libraries(${target} PRIVATE qel_dev test_support_headers)
   if(NOT ARG_NO_VERSION)
     set(version_arguments ${ARG_UNPARSED_ARGUMENTS})
     if(NOT version_arguments)
       set(version_arguments VERSION 1.0.0.0)
     endif()
-    qel_dev_add_version_resource(${name} ${version_arguments})
+    qel_dev_add_version_resource(${target} ${version_arguments})
   endif()
-  set(PLUGIN_FIXTURES ${PLUGIN_FIXTURES} ${name} PARENT_SCOPE)
+  set(PLUGIN_FIXTURES ${PLUGIN_FIXTURES} ${target} PARENT_SCOPE)
 endfunction()
 
 # Behaviour variants.
@@ -44,7 +45,7 @@ add_library(fixture_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FixtureVendor.cpp)
 set_target_properties(fixture_vendor PROPERTIES PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY "${PLUGIN_FIXTURE_DIR}/vendor$<0:>")
 plugin_fixture(with_vendor DEFINITIONS FIXTURE_VENDOR_DLL)
-target_link_libraries(with_vendor PRIVATE fixture_vendor)
+target_link_libraries(plugin_fixture_with_vendor PRIVATE fixture_vendor)
 list(APPEND PLUGIN_FIXTURES fixture_vendor)
 
 # Version variants.

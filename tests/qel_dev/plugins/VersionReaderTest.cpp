@@ -2,6 +2,8 @@
 // without them, and the station's version report with and without plug-ins.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -55,6 +57,52 @@ INSTANTIATE_TEST_SUITE_P(
       std::string name = info.param.file;
       return name.substr(0, name.find('.'));
     });
+
+// A version resource whose lengths lie: the platform's queries trusted them and wrote
+// far past the block. Such a file reads as one without version information, in a probe
+// of its own, so that a write past the block would show there and not here.
+struct DamagedResourceCase {
+  const char* label;
+  const char* key;  // the node whose length is changed
+  unsigned short length;
+};
+void PrintTo(const DamagedResourceCase& c, std::ostream* out) { *out << c.label; }
+
+class DamagedVersionResourceTest : public testing::TestWithParam<DamagedResourceCase> {};
+
+TEST_P(DamagedVersionResourceTest, ReadsAsNoVersionInformation) {
+  const DamagedResourceCase& c = GetParam();
+  PluginStation station(std::string("damaged-") + c.label);
+  station.Local("plain", "lib.dll");
+  station.Released("plain", "lib.dll");
+  std::string path = station.LocalPath("lib.dll");
+  std::ifstream in(path, std::ios::binary);
+  std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::string key;
+  for (const char* k = c.key; *k != '\0'; ++k) key += std::string(1, *k) + '\0';
+  size_t at = image.find(key);
+  ASSERT_NE(std::string::npos, at) << c.key;
+  image[at - 6] = char(c.length & 0xFF);
+  image[at - 5] = char(c.length >> 8);
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(image.data(), std::streamsize(image.size()));
+
+  std::string output = station.Run({"readversion:Local\\lib.dll", "load:lib.dll", "report"});
+  EXPECT_EQ("'invalid file=0.0.0.0 product=0.0.0.0 flags=0' status=0 code=0 source=''",
+            StepResult(output, "readversion:Local\\lib.dll"));
+  // A whole module: kept, loaded, and reported as unreadable.
+  EXPECT_EQ("'' status=1 code=15 source='Unable to read Local Controller Library Version "
+            "Information for 'lib.dll'\\n'",
+            StepResult(output, "load:lib.dll"));
+  EXPECT_EQ(std::string::npos, StepResult(output, "report").find("lib.dll")) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resources, DamagedVersionResourceTest,
+    testing::Values(DamagedResourceCase{"RootPastTheBlock", "VS_VERSION_INFO", 60000},
+                    DamagedResourceCase{"ChildPastTheRoot", "StringFileInfo", 0xFFF0},
+                    DamagedResourceCase{"StringOfLengthZero", "FileVersion", 0}),
+    [](const testing::TestParamInfo<DamagedResourceCase>& info) { return std::string(info.param.label); });
 
 TEST(ReadFileVersionInformation, AcceptsNullOutputs) {
   std::string path = FixtureDirectory() + "plain.dll";

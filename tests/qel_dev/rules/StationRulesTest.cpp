@@ -1,5 +1,6 @@
-// The rules that qel_dev and the station tool share: library entries, trimming, the
-// places of qel_dev.rsc, and reading a code-interface module's header.
+// The rules that qel_dev, the station tool and the tests share: library entries,
+// trimming, the places of qel_dev.rsc, reading a code-interface module's header, and
+// quoting a child's command line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "CinHeader.h"
+#include "CommandLine.h"
 #include "LibraryEntry.h"
 #include "PathParts.h"
 #include "ResourceFileSearch.h"
@@ -83,6 +85,30 @@ TEST(CinHeader, TheRoutineComesFromTheTableOfATaggedHeaderOnly) {
   EXPECT_FALSE(qel::IsCinHeader(&header));
   EXPECT_EQ(qel::CinRoutineOf(&header, qel::kCinInit), nullptr) << "another tag";
   EXPECT_EQ(qel::CinRoutineOf(nullptr, qel::kCinInit), nullptr);
+}
+
+// What the C run-time's parser gives back for each quoted argument is the argument.
+TEST(CommandLine, QuotesSoThatTheRunTimeReadsEachArgumentBack) {
+  struct Case {
+    const char* argument;
+    const char* quoted;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"", "\"\""},
+      {"two words", "\"two words\""},
+      {"C:\\a b\\", "\"C:\\a b\\\\\""},  // a trailing backslash doubled before the quote
+      {"C:\\ab\\", "C:\\ab\\"},            // no quotes, so backslashes stay single
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"a\\\"b", "\"a\\\\\\\"b\""},  // a backslash before a quote: both escaped
+      {"tab\there", "\"tab\there\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(qel::QuoteArgument(c.argument), c.quoted);
+  }
+  EXPECT_EQ(qel::CommandLineOf("C:\\x y\\p.exe", {"load", "", "a|b c"}),
+            "\"C:\\x y\\p.exe\" load \"\" \"a|b c\"");
 }
 
 }  // namespace

@@ -13,6 +13,11 @@ void ID_Device(ErrorCluster*, TString deviceLibrary) { deviceLibrary = "device.d
 #elif defined(MISTAKE_C_SIGNATURE)
 extern "C" void ID_Device(ErrorCluster*, TString deviceLibrary) { deviceLibrary = "device.dll"; }
 #elif defined(MISTAKE_NO_ID_DEVICE)
+#elif defined(MISTAKE_TSTRING_FOR_TEXT)
+// The message formatted from the TString itself instead of its text.
+void ID_Device(ErrorCluster* error, TString* deviceLibrary) {
+  error->SetError(5000, "no device behind '%s'", *deviceLibrary);
+}
 #else
 void ID_Device(ErrorCluster*, TString* deviceLibrary) { *deviceLibrary = "device.dll"; }
 #endif

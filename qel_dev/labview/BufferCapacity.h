@@ -1,0 +1,25 @@
+// BufferCapacity.h - the room the value classes keep behind a buffer's exact length, so
+// that appending one element at a time does not resize the block at every element.
+#pragma once
+
+#include <cstdint>
+
+namespace buffercapacity {
+
+// The elements a buffer for `count` elements holds: count rounded up to the next 2^k or
+// 1.5 * 2^k (1, 2, 3, 4, 6, 8, 12, 16, 24, ...). The room behind the length is therefore
+// less than half of it (none for a power of two), and a buffer filled one element at a
+// time grows geometrically, by a third or a half at each step.
+//
+// A pure function of the length: an append knows whether the block has room from the
+// length alone, with no heap query (the heap's _msize costs more than ten appends), so
+// every block of an array or string holds exactly Capacity(length) elements.
+inline uint64_t Capacity(uint64_t count) {
+  if (count <= 2) return count;
+  const int octave = 63 - __builtin_clzll(count - 1);  // 2^octave < count <= 2^(octave+1)
+  const uint64_t power = uint64_t(1) << octave;
+  const uint64_t between = power + power / 2;
+  return count <= between ? between : 2 * power;
+}
+
+}  // namespace buffercapacity

@@ -1,0 +1,16 @@
+// HostHandles.h - the owner of a LabVIEW handle that the substitute host made.
+#pragma once
+
+#include "LVHost.h"
+#include "UniqueAny.h"
+
+namespace qel {
+
+// levels as lvhost::Free counts them: 1 for a string array, 2 for a string table.
+template <typename T, int levels = 0>
+struct HostHandleTraits : NullIsNone<T> { static void Close(T handle) { lvhost::Free(handle, levels); } };
+
+template <typename T, int levels = 0>
+using UniqueHostHandle = unique_any<HostHandleTraits<T, levels>>;
+
+}  // namespace qel
