@@ -323,10 +323,29 @@ Figure Formatting(bool anew) {
   return f;
 }
 
+// Format into a new string against Format into one that holds a result of the same
+// length, interleaved in one figure: what making and releasing the result's block costs.
+Figure FormattingAnewAgainstReused() {
+  auto kept = std::make_shared<TString>();
+  auto counter = std::make_shared<int>(0);
+  Figure f;
+  f.name = "TString::Format into a new string, against Format into the same string";
+  f.library = [=] {
+    TString fresh;
+    fresh.Format(kFormat, ++*counter & 7, "voltage", 1.25);
+    Consume(fresh.CStr(), fresh.Length());
+  };
+  f.baseline = [=] {
+    kept->Format(kFormat, ++*counter & 7, "voltage", 1.25);
+    Consume(kept->CStr(), kept->Length());
+  };
+  return f;
+}
+
 // Building up from empty, one element at a time: each side is build(n); times are per
 // append.
-template <typename Library, typename Baseline>
-Figure Appends(const std::string& what, int n, Library library, Baseline baseline) {
+template <typename Library, typename ByHand>
+Figure Appends(const std::string& what, int n, Library library, ByHand baseline) {
   Figure f;
   f.name = what + ", N = " + Count(n);
   f.units = n;
@@ -347,6 +366,44 @@ Figure NumericAppends(int n) {
         byhand::Growing<double> buffer;
         for (int i = 0; i < count; ++i) buffer.Append(double(i));
         Consume(buffer.data, sizeof(double));
+      });
+}
+
+// The growing buffer's append behind a call of its own, as each append into a library
+// value is: against it, the library's time per append is its own work, not the call.
+template <typename T>
+__attribute__((noinline)) void AppendThroughCall(byhand::Growing<T>& buffer, const T& value) {
+  buffer.Append(value);
+}
+
+Figure NumericAppendsAgainstCall(int n) {
+  return Appends(
+      "TArray<double> append, against appends through a call", n,
+      [](int count) {
+        TFloat64Array array;
+        for (int i = 0; i < count; ++i) array.Insert(double(i), -1);
+        Consume(static_cast<const double*>(array), sizeof(double));
+      },
+      [](int count) {
+        byhand::Growing<double> buffer;
+        for (int i = 0; i < count; ++i) AppendThroughCall(buffer, double(i));
+        Consume(buffer.data, sizeof(double));
+      });
+}
+
+Figure StringAppendsAgainstCall(int n) {
+  return Appends(
+      "TString += one character, against appends through a call", n,
+      [](int count) {
+        TString text;
+        for (int i = 0; i < count; ++i) text += "x";
+        Consume(text.CStr(), text.Length());
+      },
+      [](int count) {
+        byhand::Growing<char> buffer;
+        for (int i = 0; i < count; ++i) AppendThroughCall(buffer, 'x');
+        AppendThroughCall(buffer, '\0');
+        Consume(buffer.data, buffer.size);
       });
 }
 
@@ -418,10 +475,9 @@ void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Relative>& relat
   }
   figures.push_back(VaryingRoundTrip((1 << 20) / scale));
   figures.push_back(ThreadedRoundTrip(8, (1 << 16) / scale, options.quick ? 1 : 20));
-  const size_t formatSame = figures.size();
   figures.push_back(Formatting(false));
   figures.push_back(Formatting(true));
-  relative.push_back(Relative{"TString::Format into a new string / into the same", formatSame + 1, formatSame});
+  figures.push_back(FormattingAnewAgainstReused());
 
   const std::vector<int> sizes = options.quick ? std::vector<int>{1000, 10000}
                                                : std::vector<int>{1000, 10000, 100000, 1000000};
@@ -442,6 +498,8 @@ void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Relative>& relat
                                 " / 1k",
                             largest, first});
   }
+  for (Figure (*make)(int) : {NumericAppendsAgainstCall, StringAppendsAgainstCall})
+    for (int n : sizes) figures.push_back(make(n));
 }
 
 }  // namespace bench

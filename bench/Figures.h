@@ -10,8 +10,7 @@
 namespace bench {
 
 // A row derived from two measured figures: the library's time per unit at one against
-// its own time at the other (how the cost of an append grows with N, Format into a new
-// string against Format into a reused one).
+// its own time at the other (how the cost of an append grows with N).
 struct Relative {
   std::string name;
   size_t figure;
