@@ -227,9 +227,9 @@ void RecordCycle(const CycleReport& report, JsonReport& json) {
   for (const CycleFootprint& footprint : report.footprints) {
     json.Add("cycles", {{"cycle", footprint.cycle},
                         {"tls_probe", footprint.figures.tlsProbe},
-                        {"private_bytes", footprint.figures.privateBytes},
+                        {"private_bytes", footprint.figures.committedBytes},
                         {"handles", footprint.figures.handles},
-                        {"threads", footprint.figures.threads}});
+                        {"threads", footprint.figures.liveThreads}});
   }
 }
 

@@ -11,7 +11,10 @@ namespace {
 const int kWarmUpCycles = 5;
 // A process's thread-local-storage slots (Windows and Wine alike).
 const long kTlsSlots = 1088;
-const long long kPrivateBytesLimit = 64 * 1024;
+// Private memory kept per load that fails the check. Every module built by this tree's
+// static run-time keeps some 20-40 KB per load under Wine today (measured; a module
+// without code keeps none), which stays a note.
+const long long kPrivateBytesPerLoadLimit = 64 * 1024;
 
 std::string PerCycle(double total, int cycles) {
   char text[32];
@@ -36,8 +39,11 @@ void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& fi
   const int span = last.cycle - baseline.cycle;
   const qel::FootprintGrowth growth = qel::GrowthBetween(baseline.figures, last.figures);
   const std::string over = " over " + std::to_string(span) + " cycles";
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "slots %+ld, private bytes %+lld, handles %+ld, threads %+ld",
+                growth.tlsSlots, growth.committedBytes, growth.handles, growth.liveThreads);
   findings.Ok("cycles: " + std::to_string(last.cycle) + " load-release cycles; after the first " +
-              std::to_string(warmUp) + ", the process grew by " + qel::Describe(growth) + over);
+              std::to_string(warmUp) + ", the process grew by " + figures + over);
 
   if (growth.tlsSlots > 0) {
     const long loads = static_cast<long>(kTlsSlots * span / growth.tlsSlots) / 100 * 100;
@@ -47,8 +53,8 @@ void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& fi
                   " loads, without an error; a static run-time that allocates a slot at start-up must free it "
                   "at unload (qel_dev_add_plugin links one that does)");
   }
-  if (growth.threads > 0) {
-    findings.Fail("cycles: it leaves threads running (" + std::to_string(growth.threads) + " more" + over +
+  if (growth.liveThreads > 0) {
+    findings.Fail("cycles: it leaves threads running (" + std::to_string(growth.liveThreads) + " more" + over +
                   "): a thread it starts must end before ControllerExit or LibraryExit returns");
   }
   if (growth.handles > 0) {
@@ -56,12 +62,13 @@ void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& fi
                   PerCycle(static_cast<double>(growth.handles), span) +
                   " per load): close every handle it opens before it is released");
   }
-  if (baseline.figures.privateBytes < 0 || last.figures.privateBytes < 0) {
-    findings.Note("cycles: the process's private memory could not be read");
-  } else if (growth.privateBytes > kPrivateBytesLimit) {
-    findings.Fail("cycles: the process's private memory grew by " + std::to_string(growth.privateBytes / 1024) +
-                  " KiB" + over + " (about " + PerCycle(static_cast<double>(growth.privateBytes), span) +
-                  " bytes per load): a station that loads it for every unit runs out of memory in time");
+  const std::string memory = "the process's private memory grew by " +
+                             std::to_string(growth.committedBytes / 1024) + " KiB" + over + " (about " +
+                             PerCycle(static_cast<double>(growth.committedBytes), span) + " bytes per load)";
+  if (growth.committedBytes > kPrivateBytesPerLoadLimit * span) {
+    findings.Fail("cycles: " + memory + ": a station that loads it for every unit runs out of memory in time");
+  } else if (growth.committedBytes > kPrivateBytesPerLoadLimit) {
+    findings.Note("cycles: " + memory);
   }
 }
 

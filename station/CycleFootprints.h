@@ -18,7 +18,7 @@ const int kCheckCycles = 50;
 // The figures over the cycles after the first few (whose growth is the platform's heap
 // warming up, not the plug-in's), as findings: a thread-local-storage slot, a thread or
 // a handle kept per load fails, and so does private memory that grows by more than 64
-// KiB over the cycles.
+// KiB per load; growth by more than 64 KiB in all is a note.
 void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& findings);
 
 }  // namespace station

@@ -78,8 +78,8 @@ void ReadEvent(const std::string& line, CycleReport& report) {
     report.end = ChildEnd::kExit;
   } else if (event == "footprint") {
     CycleFootprint footprint;
-    words >> footprint.cycle >> footprint.figures.tlsProbe >> footprint.figures.privateBytes >>
-        footprint.figures.handles >> footprint.figures.threads;
+    words >> footprint.cycle >> footprint.figures.tlsProbe >> footprint.figures.committedBytes >>
+        footprint.figures.handles >> footprint.figures.liveThreads;
     report.footprints.push_back(footprint);
   } else if (event == "finished") {
     report.finished = true;
@@ -113,8 +113,8 @@ void ReportAbort() { Event("abort"); }
 void ReportExit() { Event("exit"); }
 
 void ReportFootprint(int cycle, const qel::ProcessFootprint& footprint) {
-  Event("footprint %d %lu %lld %lu %lu", cycle, footprint.tlsProbe, footprint.privateBytes, footprint.handles,
-        footprint.threads);
+  Event("footprint %d %lu %lld %lu %lu", cycle, footprint.tlsProbe, footprint.committedBytes, footprint.handles,
+        footprint.liveThreads);
 }
 
 void ReportFinished() { Event("finished"); }

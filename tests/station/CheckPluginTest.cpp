@@ -208,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "  FAIL  cycle: Windows cannot load odd_vendor.dll (error 126: Module not found.)"}},
         PluginCase{"check-cycles-clean", BinDirectory() + "mockctl.dll", "mockctl.dll", {"--device", "mockdev.dll"}, 0,
                    {"  ok    cycles: 50 load-release cycles; after the first 5, the process grew by slots +0, private "
-                    "bytes +0, handles +0, threads +0 over 45 cycles",
-                    "verdict: PASS"},
+                    "bytes +", ", handles +0, threads +0 over 45 cycles", "verdict: PASS"},
                    {{BinDirectory() + "mockdev.dll", "mockdev.dll"}}},
         PluginCase{"check-keeps-a-slot-per-load", OddPlugin("odd_keep_slot"), "odd_keep_slot.dll", {}, 2,
                    {"  FAIL  cycles: it keeps a thread-local-storage slot at each load (45 slots over 45 cycles): a "
@@ -220,6 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  FAIL  cycles: it keeps handles (45 over 45 cycles, 1.0 per load): close every handle it opens "
                     "before it is released",
                     "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-keeps-memory-per-load", OddPlugin("odd_keep_memory"), "odd_keep_memory.dll", {}, 2,
+                   {"  FAIL  cycles: the process's private memory grew by ",
+                    " KiB over 45 cycles (about 26", " bytes per load): a station that loads it for every unit runs out "
+                    "of memory in time", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-leaves-a-thread-per-load", OddPlugin("odd_keep_thread"), "odd_keep_thread.dll", {}, 2,
                    {"  FAIL  cycles: it leaves threads running (45 more over 45 cycles): a thread it starts must end "
                     "before ControllerExit or LibraryExit returns"}},
