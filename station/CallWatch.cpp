@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "ExitStatus.h"
@@ -11,47 +10,50 @@
 namespace station {
 
 CallWatch::CallWatch(int seconds, Console& console) : seconds_(seconds), console_(console) {
-  if (seconds_ > 0) thread_ = std::thread([this] { Watch(); });
+  if (seconds_ > 0) thread_ = qel::Thread([this] { Watch(); });
 }
 
 CallWatch::~CallWatch() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ending_ = true;
-  }
-  changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  AcquireSRWLockExclusive(&lock_);
+  ending_ = true;
+  ReleaseSRWLockExclusive(&lock_);
+  WakeAllConditionVariable(&changed_);
+  thread_.Join();
 }
 
 void CallWatch::Start(const std::string& call, const std::string& entryPoints) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    call_ = call;
-    entryPoints_ = entryPoints;
-    running_ = true;
-    ++generation_;
-  }
-  changed_.notify_all();
+  AcquireSRWLockExclusive(&lock_);
+  call_ = call;
+  entryPoints_ = entryPoints;
+  running_ = true;
+  ++generation_;
+  ReleaseSRWLockExclusive(&lock_);
+  WakeAllConditionVariable(&changed_);
 }
 
 void CallWatch::Done() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    running_ = false;
-  }
-  changed_.notify_all();
+  AcquireSRWLockExclusive(&lock_);
+  running_ = false;
+  ReleaseSRWLockExclusive(&lock_);
+  WakeAllConditionVariable(&changed_);
 }
 
 void CallWatch::Watch() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  AcquireSRWLockExclusive(&lock_);
   for (;;) {
-    changed_.wait(lock, [this] { return ending_ || running_; });
-    if (ending_) return;
+    while (!ending_ && !running_) SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
+    if (ending_) break;
+    // Until the call returns, another starts or the time is up.
     const unsigned long watched = generation_;
-    if (changed_.wait_for(lock, std::chrono::seconds(seconds_),
-                          [&] { return ending_ || !running_ || generation_ != watched; })) {
-      continue;
+    const ULONGLONG deadline = GetTickCount64() + 1000ULL * static_cast<ULONGLONG>(seconds_);
+    bool returned = false;
+    for (;;) {
+      returned = ending_ || !running_ || generation_ != watched;
+      const ULONGLONG now = GetTickCount64();
+      if (returned || now >= deadline) break;
+      SleepConditionVariableSRW(&changed_, &lock_, static_cast<DWORD>(deadline - now), 0);
     }
+    if (returned) continue;
     // The calling thread is inside the plug-in and does not come back: say so and end,
     // without running anybody's exit code.
     char text[512];
@@ -68,6 +70,7 @@ void CallWatch::Watch() {
     std::fflush(console_.Out());
     TerminateProcess(GetCurrentProcess(), kExitTimedOut);
   }
+  ReleaseSRWLockExclusive(&lock_);
 }
 
 }  // namespace station

@@ -2,12 +2,12 @@
 // return in time ends the tool, naming the entry points it was running.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <windows.h>
+
 #include <string>
-#include <thread>
 
 #include "Console.h"
+#include "Thread.h"
 
 namespace station {
 
@@ -29,12 +29,13 @@ class CallWatch {
 
   const int seconds_;
   Console& console_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  // Win32's lock and condition variable: GCC's win32 thread model has no std::mutex.
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
   std::string call_, entryPoints_;
   bool running_ = false, ending_ = false;
   unsigned long generation_ = 0;
-  std::thread thread_;
+  qel::Thread thread_;
 };
 
 }  // namespace station

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "CinHeader.h"
 #include "CommandFunctions.h"
@@ -13,6 +12,7 @@
 #include "HostHandles.h"
 #include "LVHost.h"
 #include "StationChoice.h"
+#include "Thread.h"
 #include "VectorTable.h"
 #include "WholeFile.h"
 #include "WindowsHandles.h"
@@ -63,7 +63,7 @@ class ProgressWatch {
       : console_(console) {
     if (!console.Terminal() || expected == 0) return;
     std::set<std::string> before = path.empty() ? TemporaryXmlFiles() : std::set<std::string>();
-    thread_ = std::thread([this, path, expected, before] {
+    thread_ = qel::Thread([this, path, expected, before] {
       std::string file = path;
       for (int ticks = 0; !done_; ++ticks) {
         ::Sleep(100);
@@ -80,7 +80,7 @@ class ProgressWatch {
   }
   ~ProgressWatch() {
     done_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (thread_.Joinable()) thread_.Join();
     console_.EndProgress();
   }
   ProgressWatch(const ProgressWatch&) = delete;
@@ -89,7 +89,7 @@ class ProgressWatch {
  private:
   Console& console_;
   std::atomic<bool> done_{false};
-  std::thread thread_;
+  qel::Thread thread_;
 };
 
 }  // namespace
