@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "ControllerList.h"
 #include "ErrorCodes.h"
 #include "FolderListing.h"
 #include "JsonReport.h"
@@ -71,23 +72,11 @@ void NameTheFile(const ErrorCluster& error, const std::string& library, Console&
   }
 }
 
-// The entries of the controller list as qel_dev reads them: one a line, blank lines
-// skipped, white space around each dropped.
+// The entries of the controller list as qel_dev reads them.
 std::vector<std::string> ListEntries() {
   std::vector<unsigned char> bytes;
-  std::vector<std::string> entries;
-  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return entries;
-  std::string line;
-  for (size_t i = 0; i <= bytes.size(); ++i) {
-    if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
-      line += static_cast<char>(bytes[i]);
-      continue;
-    }
-    const size_t first = line.find_first_not_of(" \t\v\f");
-    if (first != std::string::npos) entries.push_back(line.substr(first, line.find_last_not_of(" \t\v\f") - first + 1));
-    line.clear();
-  }
-  return entries;
+  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
+  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
 }
 
 // List mode told only that no entry started: each entry alone, with its own answer.
