@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "CinHeader.h"
+#include "HostHandles.h"
+#include "WindowsHandles.h"
 #include "Figures.h"
 #include "LVHost.h"
 #include "qel_dev.h"
@@ -31,28 +33,22 @@ const char kExported[] = "vecxml-bench.xml";
 const char kWritten[] = "fwrite-bench.xml";
 
 struct Export {
-  HMODULE module = LoadLibraryA("vecxml.dll");
-  RunRoutine run = module == nullptr ? nullptr : FindRun(module);
-  LV_stringArray** names = nullptr;
-  LV_stringArrayArray** values = nullptr;
-  LV_int32Array** order = nullptr;
-  LStr** trailer = lvhost::NewString("</table>");
-  LStr** path = nullptr;
+  qel::UniqueModule module{LoadLibraryA("vecxml.dll")};
+  RunRoutine run = module ? FindRun(module.get()) : nullptr;
+  qel::UniqueHostHandle<LV_stringArray**, lvhost::kPlainHandles> names;
+  qel::UniqueHostHandle<LV_stringArrayArray**, lvhost::kTableHandles> values;
+  qel::UniqueHostHandle<LV_int32Array**> order;
+  qel::UniqueHostHandle<LStr**> trailer{lvhost::NewString("</table>")};
+  qel::UniqueHostHandle<LStr**> path;
   std::string document;  // what one export writes
 
   ~Export() {
-    lvhost::Free(names, 1);
-    lvhost::Free(values, 2);
-    lvhost::Free(order);
-    lvhost::Free(trailer);
-    lvhost::Free(path);
-    if (module != nullptr) FreeLibrary(module);
     DeleteFileA(kExported);
     DeleteFileA(kWritten);
   }
   bool Run() {
     LV_ErrorCluster cluster = lvhost::NewCluster(false, 0, "");
-    const MgErr result = run(&cluster, path, names, values, order, trailer);
+    const MgErr result = run(&cluster, path.get(), names.get(), values.get(), order.get(), trailer.get());
     const bool ok = result == 0 && cluster.status == 0;
     lvhost::FreeCluster(cluster);
     return ok;
@@ -92,10 +88,10 @@ bool AddVecxmlFigures(std::vector<Figure>& figures, const Options& options) {
     for (int k = 0; k < perVector; ++k) values.back().push_back(std::to_string(k));
     order.push_back(v);
   }
-  e->names = lvhost::NewStringArray(names);
-  e->values = lvhost::NewStringTable(values);
-  e->order = lvhost::NewArray<LV_int32Array>(LVTypeInt32, order);
-  e->path = lvhost::NewString(kExported);
+  e->names.reset(lvhost::NewStringArray(names));
+  e->values.reset(lvhost::NewStringTable(values));
+  e->order.reset(lvhost::NewArray<LV_int32Array>(LVTypeInt32, order));
+  e->path.reset(lvhost::NewString(kExported));
   if (!e->Run()) {
     std::fprintf(stderr, "qel_bench: the vecxml export failed\n");
     return false;

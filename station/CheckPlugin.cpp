@@ -11,6 +11,7 @@
 #include "CycleReport.h"
 #include "CommandFunctions.h"
 #include "Findings.h"
+#include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
 #include "VersionResourceCheck.h"
@@ -22,11 +23,8 @@ namespace {
 
 // The DLLs every Windows installation has; a station gets nothing else but qel_dev.dll.
 const char* const kWindowsDlls[] = {
-    "kernel32.dll", "user32.dll",  "gdi32.dll",    "advapi32.dll", "shell32.dll", "ole32.dll",
-    "oleaut32.dll", "version.dll", "msvcrt.dll",   "ws2_32.dll",   "comctl32.dll", "comdlg32.dll",
-    "shlwapi.dll",  "winmm.dll",   "rpcrt4.dll",   "ntdll.dll",    "setupapi.dll", "winspool.drv",
-    "imm32.dll",    "psapi.dll",   "iphlpapi.dll", "crypt32.dll",  "secur32.dll",  "bcrypt.dll",
-    "hid.dll",      "winusb.dll",  "dbghelp.dll",  "wininet.dll",  "netapi32.dll", "userenv.dll",
+#define QEL_WINDOWS_DLL(name) name,
+#include "WindowsDlls.def"
 };
 
 // The compiler's run-time DLLs, which a plug-in links statically instead.
@@ -111,11 +109,6 @@ std::vector<std::string> CheckImports(const std::string& path, const PeImage& im
   return beside;
 }
 
-std::string FileNameOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string ThisProgram() {
   char path[MAX_PATH];
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -156,7 +149,7 @@ class ScratchFolder {
 // Copies the files into the scratch folder under their own names; false when one fails.
 bool CopyInto(const ScratchFolder& scratch, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
-    if (!CopyFileA(file.c_str(), (scratch.Path() + FileNameOf(file)).c_str(), FALSE)) return false;
+    if (!CopyFileA(file.c_str(), (scratch.Path() + qel::FileNamePart(file)).c_str(), FALSE)) return false;
   }
   return true;
 }
@@ -253,9 +246,9 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");
     return;
   }
-  std::vector<std::string> arguments = {"plugin-cycle", FileNameOf(options.operands[0]), "--options",
+  std::vector<std::string> arguments = {"plugin-cycle", qel::FileNamePart(options.operands[0]), "--options",
                                         options.pluginOptions};
-  if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", FileNameOf(options.device)});
+  if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", qel::FileNamePart(options.device)});
   ChildOutcome child = RunWithTimeout(program, arguments, scratch.Path(),
                                       static_cast<unsigned long>(options.timeoutSeconds) * 1000);
   if (!child.started) {

@@ -133,8 +133,8 @@ ExitStatus RunExport(const Options& options, Console& console) {
                static_cast<unsigned long long>(CombinationCount(table)));
   LV_ErrorCluster errorIO = lvhost::NewCluster(false, 0, "");
   const qel::UniqueHostHandle<LStr**> path(lvhost::NewString(options.output));
-  const qel::UniqueHostHandle<LV_stringArray**, 1> names(lvhost::NewStringArray(table.names));
-  const qel::UniqueHostHandle<LV_stringArrayArray**, 2> values(lvhost::NewStringTable(table.values));
+  const qel::UniqueHostHandle<LV_stringArray**, lvhost::kPlainHandles> names(lvhost::NewStringArray(table.names));
+  const qel::UniqueHostHandle<LV_stringArrayArray**, lvhost::kTableHandles> values(lvhost::NewStringTable(table.values));
   const qel::UniqueHostHandle<LV_int32Array**> orderHandle(lvhost::NewArray<LV_int32Array, long>(
       LVTypeInt32, std::vector<long>(order.begin(), order.end())));
   const qel::UniqueHostHandle<LStr**> trailer(lvhost::NewString(options.trailer));

@@ -22,7 +22,6 @@ class Findings {
   // Prints a line of a child's findings as it stands, counting its WARN and FAIL.
   void Relay(const std::string& line);
 
-  int Failures() const { return failures_; }
   // "verdict: ..." and the exit status: findings for any warning or failure.
   ExitStatus Verdict();
 

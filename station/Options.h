@@ -7,7 +7,7 @@
 
 namespace station {
 
-// Filled by ParseCommandLine; each command reads only the fields its help names.
+// Filled by ParseArguments; each command reads only the fields its help names.
 struct Options {
   // The command's name as the table spells it ("load", "check-plugin", ...).
   std::string command;

@@ -42,7 +42,7 @@ PeImage ReadPeImage(const std::vector<unsigned char>& file) {
   const PeFile::Fault fault = module.fault();
   if (fault == PeFile::Fault::NoDosHeader) return Fail(image, "not a Windows module (no MZ header)");
   if (fault == PeFile::Fault::NoPeHeader) return Fail(image, "not a Windows module (no PE header)");
-  image.isDll = (module.Characteristics() & 0x2000) != 0;
+  image.isDll = (module.Characteristics() & pe::kCharacteristicDll) != 0;
   if (fault == PeFile::Fault::UnknownOptionalHeader) return Fail(image, "a PE file with an unknown optional header");
   image.is64Bit = module.Is64Bit();
   if (fault == PeFile::Fault::OptionalHeaderCutShort || !module.HasDirectoryCount()) {
@@ -51,14 +51,14 @@ PeImage ReadPeImage(const std::vector<unsigned char>& file) {
   if (fault == PeFile::Fault::SectionTableCutShort) return Fail(image, "a PE file cut short in its section table");
 
   uint64_t offset = 0;
-  uint32_t rva = module.DirectoryAddress(0);
+  uint32_t rva = module.DirectoryAddress(pe::kExportDirectory);
   if (rva != 0) {
-    if (!FileOffset(module, rva, &offset) || !module.Has(offset, 40)) {
+    if (!FileOffset(module, rva, &offset) || !module.Has(offset, pe::kExportDirectorySize)) {
       return Fail(image, "its export table lies outside the file");
     }
-    const uint32_t names = module.U32(offset + 24);
+    const uint32_t names = module.U32(offset + pe::kExportNumberOfNames);
     uint64_t nameTable = 0;
-    if (names > kMaxEntries || (names > 0 && (!FileOffset(module, module.U32(offset + 32), &nameTable) ||
+    if (names > kMaxEntries || (names > 0 && (!FileOffset(module, module.U32(offset + pe::kExportAddressOfNames), &nameTable) ||
                                               !module.Has(nameTable, 4ull * names)))) {
       return Fail(image, "its export name table lies outside the file");
     }
@@ -72,18 +72,20 @@ PeImage ReadPeImage(const std::vector<unsigned char>& file) {
     }
   }
 
-  rva = module.DirectoryAddress(1);
+  rva = module.DirectoryAddress(pe::kImportDirectory);
   if (rva != 0) {
     if (!FileOffset(module, rva, &offset)) return Fail(image, "its import table lies outside the file");
     for (uint32_t i = 0;; ++i) {
-      uint64_t at = offset + 20ull * i;
-      if (i >= kMaxEntries || !module.Has(at, 20)) return Fail(image, "its import table runs off the file");
+      uint64_t at = offset + pe::kImportDescriptorSize * i;
+      if (i >= kMaxEntries || !module.Has(at, pe::kImportDescriptorSize)) {
+        return Fail(image, "its import table runs off the file");
+      }
       bool last = true;
-      for (int word = 0; word < 5; ++word) last = last && module.U32(at + 4 * word) == 0;
+      for (uint64_t word = 0; word < pe::kImportDescriptorSize; word += 4) last = last && module.U32(at + word) == 0;
       if (last) break;
       uint64_t nameAt = 0;
       std::string name;
-      if (!FileOffset(module, module.U32(at + 12), &nameAt) || !Name(module, nameAt, &name)) {
+      if (!FileOffset(module, module.U32(at + pe::kImportName), &nameAt) || !Name(module, nameAt, &name)) {
         return Fail(image, "an imported DLL's name lies outside the file");
       }
       image.imports.push_back(name);

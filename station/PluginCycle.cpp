@@ -16,6 +16,8 @@
 #include "CycleReport.h"
 #include "Findings.h"
 #include "LVHost.h"
+#include "LibraryEntry.h"
+#include "PathParts.h"
 #include "PluginInterface.h"
 #include "StackCheckedCall.h"
 #include "qel_dev.h"
@@ -171,7 +173,7 @@ class CycleCalls {
   }
 
  private:
-  static std::string FileName(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+  static std::string FileName(const std::string& path) { return qel::FileNamePart(path); }
 
   void Enter(const char* name) {
     ReportEntering(name);
@@ -198,21 +200,10 @@ class CycleCalls {
   std::string label_;
 };
 
-// A library entry as qel_dev reads it: file name, then '|' and options.
-void SplitEntry(const TString& entry, TString* file, TString* options) {
-  const char* text = entry.CStr();
-  const char* bar = std::strchr(text, '|');
-  *file = bar != nullptr ? TString(text, static_cast<unsigned int>(bar - text)) : entry;
-  file->Trim();
-  *options = bar != nullptr ? TString(bar + 1) : TString();
-  options->Trim();
-}
-
-bool SameFileName(const TString& named, const std::string& path) {
-  std::string file = path.substr(path.find_last_of('\\') + 1);
-  std::string wanted = named.CStr();
-  wanted = wanted.substr(wanted.find_last_of("\\/") == std::string::npos ? 0 : wanted.find_last_of("\\/") + 1);
-  return lstrcmpiA(wanted.c_str(), file.c_str()) == 0;
+// Whether a library entry's file name (its folder dropped, as qel_dev drops it) names the
+// file at path.
+bool SameFileName(const std::string& named, const std::string& path) {
+  return lstrcmpiA(named.c_str(), qel::FileNamePart(path).c_str()) == 0;
 }
 
 // The device part: started with options, asked for its version text, told to exit. Returns
@@ -281,13 +272,12 @@ void RunCycle(CycleCalls& calls, const std::string& plugin, const std::string& d
       calls.VersionText(EntryPoints::ControllerVersionInfo::Name, text);
     }
     if (!devicePath.empty()) {
-      TString deviceFile, deviceOptions;
-      SplitEntry(deviceEntry, &deviceFile, &deviceOptions);
-      if (!SameFileName(deviceFile, devicePath)) {
-        calls.Found().Fail(calls.Label() + ": ID_Device named " + Shown(deviceFile) + ", not " +
-                           devicePath.substr(devicePath.find_last_of('\\') + 1) + " given with --device");
+      const qel::LibraryEntry named = qel::SplitLibraryEntry(deviceEntry.CStr());
+      if (!SameFileName(named.file, devicePath)) {
+        calls.Found().Fail(calls.Label() + ": ID_Device named " + Shown(named.file.c_str()) + ", not " +
+                           qel::FileNamePart(devicePath) + " given with --device");
       } else if (HMODULE device = calls.Load(devicePath)) {
-        RunDevice(calls, device, deviceOptions);
+        RunDevice(calls, device, named.options.c_str());
         calls.Release(device, devicePath);
       }
     } else if (Find<EntryPoints::LibraryInitilize>(module) != nullptr) {

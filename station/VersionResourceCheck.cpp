@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "PathParts.h"
 #include "VersionStrings.h"
 
 namespace station {
@@ -26,11 +27,6 @@ std::vector<unsigned long> NumbersIn(const std::string& text) {
     i = end == std::string::npos ? text.size() : end;
   }
   return numbers;
-}
-
-std::string FileNameOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -69,7 +65,7 @@ void CheckVersionResource(const std::string& path, Findings& findings) {
                     "version " + fixedText + ", which qel_dev compares; warnings would show the string");
     }
   }
-  const std::string fileName = FileNameOf(path);
+  const std::string fileName = qel::FileNamePart(path);
   if (!qel::ReadVersionString(block.data(), "OriginalFilename", &originalName)) {
     findings.Fail("version resource: no \"OriginalFilename\" in the 040904B0 table; the version "
                   "report names the library by it");

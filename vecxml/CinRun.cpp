@@ -12,7 +12,7 @@
 #include "TString.h"
 #include "TempFileName.h"
 #include "VectorDocument.h"
-#include "VectorTable.h"
+#include "TableView.h"
 
 namespace {
 
@@ -52,14 +52,14 @@ class RunTable {
   RunTable(const RunTable&) = delete;
   RunTable& operator=(const RunTable&) = delete;
 
-  const VectorTable& View() const { return view_; }
+  const TableView& View() const { return view_; }
 
  private:
-  VectorTable view_;
+  TableView view_;
 };
 
 // An order that leaves a position without a row would have the writer read past it.
-void CheckOrder(ErrorCluster* error, const VectorTable& table) {
+void CheckOrder(ErrorCluster* error, const TableView& table) {
   int position = FirstBadOrderPosition(table);
   if (position < 0) return;
   int rows = int(table.rows.size());

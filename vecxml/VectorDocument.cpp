@@ -68,7 +68,7 @@ constexpr size_t kAssembledPiece = 256;
 // ends with the trailer and "</vector>").
 class PreparedTable {
  public:
-  explicit PreparedTable(const VectorTable& table)
+  explicit PreparedTable(const TableView& table)
       : order_(table.order.begin(), table.order.begin() + ptrdiff_t(table.rows.size())),
         sizes_(table.rows.size()),
         values_(table.rows.size()),
@@ -198,7 +198,7 @@ class Segments {
 }  // namespace
 
 struct VectorDocument::Prepared {
-  Prepared(const VectorTable& source, size_t bufferSize)
+  Prepared(const TableView& source, size_t bufferSize)
       : table(source),
         fastest(FastestRow(table.Sizes())),
         segments(table, fastest),
@@ -221,7 +221,7 @@ struct VectorDocument::Prepared {
   std::unique_ptr<char[]> block;
 };
 
-VectorDocument::VectorDocument(const VectorTable& table, size_t bufferSize)
+VectorDocument::VectorDocument(const TableView& table, size_t bufferSize)
     : prepared_(new Prepared(table, bufferSize)) {}
 
 VectorDocument::~VectorDocument() = default;
@@ -250,7 +250,7 @@ bool VectorDocument::Write(ByteSink& sink) {
   return out.Flush();
 }
 
-bool WriteVectorTable(const VectorTable& table, ByteSink& sink, size_t bufferSize) {
+bool WriteVectorTable(const TableView& table, ByteSink& sink, size_t bufferSize) {
   VectorDocument document(table, bufferSize);
   return document.Write(sink);
 }

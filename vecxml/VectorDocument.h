@@ -1,11 +1,11 @@
-// VectorDocument.h - writes every combination of a VectorTable as an XML document.
+// VectorDocument.h - writes every combination of a TableView as an XML document.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 
 #include "ByteSink.h"
-#include "VectorTable.h"
+#include "TableView.h"
 
 // The document, one item per line, every line ending in CR LF:
 //   <root>
@@ -26,7 +26,7 @@ class VectorDocument {
  public:
   // Makes everything that writing needs, so that a failed allocation (std::bad_alloc)
   // comes before any byte is written. The table's texts must outlive the object.
-  explicit VectorDocument(const VectorTable& table, size_t bufferSize = kDocumentBufferSize);
+  explicit VectorDocument(const TableView& table, size_t bufferSize = kDocumentBufferSize);
   ~VectorDocument();
   VectorDocument(const VectorDocument&) = delete;
   VectorDocument& operator=(const VectorDocument&) = delete;
@@ -42,5 +42,5 @@ class VectorDocument {
 };
 
 // A VectorDocument of the table, written into sink.
-bool WriteVectorTable(const VectorTable& table, ByteSink& sink,
+bool WriteVectorTable(const TableView& table, ByteSink& sink,
                       size_t bufferSize = kDocumentBufferSize);

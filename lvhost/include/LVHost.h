@@ -101,8 +101,11 @@ std::vector<std::vector<Element>> ReadArrayOfArrays(Outer** handle) {
 LV_stringArrayArray** NewStringTable(const std::vector<std::vector<std::string>>& rows);
 std::vector<std::vector<std::string>> ReadStringTable(LV_stringArrayArray** handle);
 
-// Disposes of a handle; levels of nested handles below it go first (1: an array of
-// plain handles such as a string array, 2: a string table). Null is ignored.
+// The levels of handles nested below a handle.
+constexpr int kPlainHandles = 1;  // an array of plain handles: a string array, an array of arrays
+constexpr int kTableHandles = 2;  // an array of arrays of handles: a string table
+
+// Disposes of a handle; levels of nested handles below it go first. Null is ignored.
 void Free(const void* handle, int levels = 0);
 
 // An error cluster as LabVIEW hands it in; FreeCluster disposes of its source handle.

@@ -85,9 +85,7 @@ void AddressCache::ClearFailureList() {
   FailureCounter = 0;
 }
 
-void CreateFailureList() { DestroyFailureList(); }
-
-void DestroyFailureList() {
+void EmptyFailureList() {
   for (TString& name : AddressCache::FailureList) {
     name.~TString();
     new (&name) TString();

@@ -17,7 +17,7 @@ namespace {
 void AttachLibrary(HINSTANCE instance) {
   heapblock::StartRecycling();
   TheResourceFile.Create();  // empty; the file is read on first use
-  CreateFailureList();
+  EmptyFailureList();
   OpenLockObjects();
   InstallFrameHook();  // its exit sequence takes the lock
   ModuleHandle = instance;
@@ -26,7 +26,7 @@ void AttachLibrary(HINSTANCE instance) {
 void DetachLibrary() {
   RemoveFrameHook();
   CloseLockObjects();
-  DestroyFailureList();
+  EmptyFailureList();
   TheResourceFile.Destroy();
   heapblock::StopRecycling();  // last: the objects above may give blocks back
 }

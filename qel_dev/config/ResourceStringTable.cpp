@@ -14,12 +14,8 @@ namespace {
 // Larger than any configuration file: past it the file is not read into memory at all.
 constexpr DWORD LargestFile = 64 * 1024 * 1024;
 
-constexpr uint16_t ImageI386 = 0x014C;
-constexpr uint32_t ResourceDirectory = 2;
 constexpr uint32_t StringResourceType = 6;    // RT_STRING
 constexpr uint32_t SubdirectoryBit = 0x80000000u;
-constexpr size_t DirectoryHeaderSize = 16;
-constexpr size_t DirectoryEntrySize = 8;
 
 bool ReadWholeFile(const TString& path, std::vector<unsigned char>* bytes) {
   const qel::UniqueFile file(CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -55,11 +51,11 @@ bool ResourceStringTable::Read(const TString& path) {
   if (!ReadWholeFile(path, &bytes)) return false;
   image_ = PeFile(std::move(bytes));
   // Only 32-bit x86 images: the platform's loader refuses the others here.
-  if (image_.fault() != PeFile::Fault::None || image_.Machine() != ImageI386 || image_.Is64Bit()) {
+  if (image_.fault() != PeFile::Fault::None || image_.Machine() != pe::kMachineI386 || image_.Is64Bit()) {
     return false;
   }
   // A module without a resource directory is still a module, it only holds no strings.
-  uint32_t resourceAddress = image_.DirectoryAddress(ResourceDirectory);
+  uint32_t resourceAddress = image_.DirectoryAddress(pe::kResourceDirectory);
   if (resourceAddress != 0) FileSpan(resourceAddress, &resources_);
   return true;
 }
@@ -81,14 +77,19 @@ bool ResourceStringTable::ResourceU32(size_t offset, uint32_t* value) const {
   return true;
 }
 
+bool ResourceStringTable::EntryCounts(size_t directory, uint16_t* named, uint16_t* numbered) const {
+  return ResourceU16(directory + pe::kResourceNamedEntries, named) &&
+         ResourceU16(directory + pe::kResourceIdEntries, numbered);
+}
+
 bool ResourceStringTable::FindEntry(size_t directory, uint32_t id, uint32_t* target) const {
   uint16_t named = 0, numbered = 0;
-  if (!ResourceU16(directory + 12, &named) || !ResourceU16(directory + 14, &numbered)) return false;
+  if (!EntryCounts(directory, &named, &numbered)) return false;
   for (size_t i = named; i < size_t(named) + numbered; ++i) {
-    size_t entry = directory + DirectoryHeaderSize + i * DirectoryEntrySize;
+    size_t entry = directory + pe::kResourceDirectorySize + i * pe::kResourceEntrySize;
     uint32_t name = 0;
     if (!ResourceU32(entry, &name)) return false;
-    if (name == id) return ResourceU32(entry + 4, target);
+    if (name == id) return ResourceU32(entry + pe::kResourceEntryOffset, target);
   }
   return false;
 }
@@ -99,8 +100,9 @@ bool ResourceStringTable::FindLanguageEntry(size_t directory, uint32_t* target) 
   }
   // None of them: the first entry, named or numbered.
   uint16_t named = 0, numbered = 0;
-  if (!ResourceU16(directory + 12, &named) || !ResourceU16(directory + 14, &numbered)) return false;
-  return named + numbered != 0 && ResourceU32(directory + DirectoryHeaderSize + 4, target);
+  if (!EntryCounts(directory, &named, &numbered)) return false;
+  return named + numbered != 0 &&
+         ResourceU32(directory + pe::kResourceDirectorySize + pe::kResourceEntryOffset, target);
 }
 
 // Strings are kept sixteen to a block; block n + 1 holds the strings 16 n to 16 n + 15.

@@ -31,6 +31,8 @@ class ResourceStringTable {
   // Reads inside the resource section, offset counted from its root directory.
   bool ResourceU16(size_t offset, uint16_t* value) const;
   bool ResourceU32(size_t offset, uint32_t* value) const;
+  // How many named and numbered entries a directory holds.
+  bool EntryCounts(size_t directory, uint16_t* named, uint16_t* numbered) const;
   // The entry of one directory level whose name is id; false when there is none.
   bool FindEntry(size_t directory, uint32_t id, uint32_t* target) const;
   bool FindLanguageEntry(size_t directory, uint32_t* target) const;

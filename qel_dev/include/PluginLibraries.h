@@ -5,7 +5,9 @@
 // controller library is loaded. A library entry names a library: a file name (any folder
 // is dropped), optionally '|' and options for the library's first entry point. Every
 // function taking an ErrorCluster does nothing and returns an empty value when it
-// already holds an error. None of them may run concurrently with another.
+// already holds an error. None of them may run concurrently with another. Called from
+// inside an entry point of a loaded library, a load that would unload that library is
+// error 14 and changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,10 @@ Function* EntryPointAs(LibraryFunction found) {
 
 // Loads the library of the entry name or, when name is empty, the first entry of the
 // controller list file that loads; copies a library found only in the released folder
-// first. Returns the controller version check's warning text.
+// first, or whose local copy is no whole module image. Returns the controller version
+// check's warning text, after a line saying so when a broken local copy was replaced.
+// When no entry of the list starts, nothing stays loaded (-1223). The list is read from
+// a disk file of at most 1 MiB (else 7, past the bound 32), past a UTF-8 byte-order mark.
 QEL_DEV_API TString LoadControllerLibrary(ErrorCluster* error, TString name);
 // The device-specific library entry that the loaded controller names.
 QEL_DEV_API TString ID_Device(ErrorCluster* error);

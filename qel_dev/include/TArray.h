@@ -57,25 +57,25 @@ class QEL_DEV_API TArray {
 };
 
 #define QEL_DEV_TARRAY_INSTANCES(X)                 \
-  X(char, 1, LV_int8Array**)                        \
-  X(unsigned char, 5, LV_uInt8Array**)              \
-  X(short, 2, LV_int16Array**)                      \
-  X(unsigned short, 6, LV_uInt16Array**)            \
-  X(long, 3, LV_int32Array**)                       \
-  X(unsigned long, 7, LV_uInt32Array**)             \
-  X(float, 9, LV_float32Array**)                    \
-  X(double, 10, LV_float64Array**)                  \
-  X(bool, 1, LV_boolArray**)
+  X(char, LVTypeInt8, LV_int8Array**)               \
+  X(unsigned char, LVTypeUInt8, LV_uInt8Array**)    \
+  X(short, LVTypeInt16, LV_int16Array**)            \
+  X(unsigned short, LVTypeUInt16, LV_uInt16Array**) \
+  X(long, LVTypeInt32, LV_int32Array**)             \
+  X(unsigned long, LVTypeUInt32, LV_uInt32Array**)  \
+  X(float, LVTypeFloat32, LV_float32Array**)        \
+  X(double, LVTypeFloat64, LV_float64Array**)       \
+  X(bool, LVTypeInt8, LV_boolArray**)
 
-typedef TArray<char, 1, LV_int8Array**> TInt8Array;
-typedef TArray<unsigned char, 5, LV_uInt8Array**> TUInt8Array;
-typedef TArray<short, 2, LV_int16Array**> TInt16Array;
-typedef TArray<unsigned short, 6, LV_uInt16Array**> TUInt16Array;
-typedef TArray<long, 3, LV_int32Array**> TInt32Array;
-typedef TArray<unsigned long, 7, LV_uInt32Array**> TUInt32Array;
-typedef TArray<float, 9, LV_float32Array**> TFloat32Array;
-typedef TArray<double, 10, LV_float64Array**> TFloat64Array;
-typedef TArray<bool, 1, LV_boolArray**> TBoolArray;
+typedef TArray<char, LVTypeInt8, LV_int8Array**> TInt8Array;
+typedef TArray<unsigned char, LVTypeUInt8, LV_uInt8Array**> TUInt8Array;
+typedef TArray<short, LVTypeInt16, LV_int16Array**> TInt16Array;
+typedef TArray<unsigned short, LVTypeUInt16, LV_uInt16Array**> TUInt16Array;
+typedef TArray<long, LVTypeInt32, LV_int32Array**> TInt32Array;
+typedef TArray<unsigned long, LVTypeUInt32, LV_uInt32Array**> TUInt32Array;
+typedef TArray<float, LVTypeFloat32, LV_float32Array**> TFloat32Array;
+typedef TArray<double, LVTypeFloat64, LV_float64Array**> TFloat64Array;
+typedef TArray<bool, LVTypeInt8, LV_boolArray**> TBoolArray;
 
 // Clients import the instances from qel_dev instead of compiling their own.
 #if !defined(QEL_DEV_INSTANTIATING_TARRAY)

@@ -36,7 +36,7 @@ class QEL_DEV_API TArrayArray {
   TArrayArray& Initialize(const E& value);          // every element of every row
   TArrayArray& Initialize(const R& row, int count);  // count < 0: keep the row count
 
-  TArray<long, 3, LV_int32Array**> GetSizes() const;
+  TArray<long, LVTypeInt32, LV_int32Array**> GetSizes() const;
   long GetTotalElements() const;
   R CreateFlattenedArray() const;
 
@@ -53,6 +53,11 @@ class QEL_DEV_API TArrayArray {
   void Empty();
 
  private:
+  // Every read of an entry of Rows: the row, its block mark dropped.
+  R& Row(int index) const;
+
+  // Size entries; the first entry of each block of rows made together carries a mark in
+  // bit 0 and is no address to follow (OwnedObjects.h): read entries through Row.
   R** Rows;
   int Size;
 };

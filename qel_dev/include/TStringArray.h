@@ -58,6 +58,11 @@ class QEL_DEV_API TStringArray {
   int CompareTest(const TStringArray& other) const;
 
  private:
+  // Every read of an entry of Items: the object, its block mark dropped.
+  TString& Item(int index) const;
+
+  // Size entries; the first entry of each block of objects made together carries a mark
+  // in bit 0 and is no address to follow (OwnedObjects.h): read entries through Item.
   TString** Items;
   int Size;
 };

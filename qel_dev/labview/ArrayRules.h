@@ -20,4 +20,21 @@ inline int InsertionPoint(int size, int index) {
   return index >= 0 && index <= size ? index : size;
 }
 
+// The order behind <, <=, > and >=, as -1, 0 or 1: mine(i) against theirs(i) at the first
+// common position whose elements are not equal, then the shorter array first. An element
+// that is neither greater nor less there (a NaN) leaves it to the sizes.
+template <typename Mine, typename Theirs>
+int LexicographicOrder(int size, int otherSize, Mine mine, Theirs theirs) {
+  const int common = size < otherSize ? size : otherSize;
+  if (common >= 1) {
+    int i = 0;
+    while (i < common - 1 && mine(i) == theirs(i)) ++i;
+    if (mine(i) > theirs(i)) return 1;
+    if (mine(i) < theirs(i)) return -1;
+  }
+  if (size > otherSize) return 1;
+  if (size < otherSize) return -1;
+  return 0;
+}
+
 }  // namespace arrayrules

@@ -280,18 +280,8 @@ bool TArray<T, TypeCode, H>::operator>=(const TArray& other) const {
 
 template <typename T, int TypeCode, typename H>
 int TArray<T, TypeCode, H>::CompareTest(const TArray& other) const {
-  const int common = Size < other.Size ? Size : other.Size;
-  if (common >= 1) {
-    int i = 0;
-    while (i < common - 1 && Data[i] == other.Data[i]) ++i;
-    const Ordered<T> mine = Data[i];
-    const Ordered<T> theirs = other.Data[i];
-    if (mine > theirs) return 1;
-    if (mine < theirs) return -1;
-  }
-  if (Size > other.Size) return 1;
-  if (Size < other.Size) return -1;
-  return 0;
+  return arrayrules::LexicographicOrder(Size, other.Size, [&](int i) { return Ordered<T>(Data[i]); },
+                                        [&](int i) { return Ordered<T>(other.Data[i]); });
 }
 
 #define QEL_DEV_DEFINE_TARRAY(T, C, H) template class TArray<T, C, H>;

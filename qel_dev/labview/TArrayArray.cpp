@@ -21,6 +21,11 @@ template <typename R, typename E, typename H>
 R TArrayArray<R, E, H>::dummy;
 
 template <typename R, typename E, typename H>
+R& TArrayArray<R, E, H>::Row(int index) const {
+  return At(Rows, index);
+}
+
+template <typename R, typename E, typename H>
 TArrayArray<R, E, H>::TArrayArray() : Rows(nullptr), Size(0) {}
 
 template <typename R, typename E, typename H>
@@ -82,7 +87,7 @@ template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::operator=(const TArrayArray& other) {
   if (&other == this) return *this;
   ownedobjects::Replace(Rows, Size, other.Size,
-                        [&](int i) -> const R& { return At(other.Rows, i); });
+                        [&](int i) -> const R& { return other.Row(i); });
   return *this;
 }
 
@@ -98,12 +103,12 @@ int TArrayArray<R, E, H>::GetUpperBound() const {
 
 template <typename R, typename E, typename H>
 R& TArrayArray<R, E, H>::operator[](int index) {
-  return index >= 0 && index < Size ? At(Rows, index) : dummy;
+  return index >= 0 && index < Size ? Row(index) : dummy;
 }
 
 template <typename R, typename E, typename H>
 R TArrayArray<R, E, H>::operator[](int index) const {
-  return index >= 0 && index < Size ? At(Rows, index) : R();
+  return index >= 0 && index < Size ? Row(index) : R();
 }
 
 template <typename R, typename E, typename H>
@@ -127,7 +132,7 @@ TArrayArray<R, E, H>& TArrayArray<R, E, H>::Insert(const TArrayArray& rows, int 
   if (inserted == 0) return *this;
   // rows may be this array: its rows are copied before the old pointer array goes.
   ownedobjects::Insert(Rows, Size, arrayrules::InsertionPoint(Size, index),
-                       [&](int i) -> const R& { return At(rows.Rows, i); }, inserted);
+                       [&](int i) -> const R& { return rows.Row(i); }, inserted);
   return *this;
 }
 
@@ -135,7 +140,7 @@ template <typename R, typename E, typename H>
 TArrayArray<R, E, H>& TArrayArray<R, E, H>::Initialize(const E& value) {
   // value may be an element of this array, which refilling its row destroys.
   const E copy(value);
-  for (int i = 0; i < Size; ++i) At(Rows, i).Initialize(copy, -1);
+  for (int i = 0; i < Size; ++i) Row(i).Initialize(copy, -1);
   return *this;
 }
 
@@ -148,16 +153,16 @@ TArrayArray<R, E, H>& TArrayArray<R, E, H>::Initialize(const R& row, int count) 
 }
 
 template <typename R, typename E, typename H>
-TArray<long, 3, LV_int32Array**> TArrayArray<R, E, H>::GetSizes() const {
-  TArray<long, 3, LV_int32Array**> sizes(Size);
-  for (int i = 0; i < Size; ++i) sizes[i] = At(Rows, i).GetSize();
+TArray<long, LVTypeInt32, LV_int32Array**> TArrayArray<R, E, H>::GetSizes() const {
+  TArray<long, LVTypeInt32, LV_int32Array**> sizes(Size);
+  for (int i = 0; i < Size; ++i) sizes[i] = Row(i).GetSize();
   return sizes;
 }
 
 template <typename R, typename E, typename H>
 long TArrayArray<R, E, H>::GetTotalElements() const {
   long total = 0;
-  for (int i = 0; i < Size; ++i) total += At(Rows, i).GetSize();
+  for (int i = 0; i < Size; ++i) total += Row(i).GetSize();
   return total;
 }
 
@@ -167,7 +172,7 @@ R TArrayArray<R, E, H>::CreateFlattenedArray() const {
   R flattened(static_cast<int>(GetTotalElements()));
   int next = 0;
   for (int i = 0; i < Size; ++i) {
-    const R& row = At(Rows, i);
+    const R& row = Row(i);
     for (int j = 0; j < row.GetSize(); ++j) flattened[next++] = row[j];
   }
   return flattened;
@@ -178,7 +183,7 @@ void TArrayArray<R, E, H>::SetLV_Array(ErrorCluster* error, H* handle) const {
   typedef typename R::HandleType RowHandle;
   lvblock::WriteHandleArray<RowHandle>(
       error, handle, Size, [&](RowHandle* slot) { R().SetLV_Array(error, slot); },
-      [&](int i, RowHandle* slot) { At(Rows, i).SetLV_Array(error, slot); });
+      [&](int i, RowHandle* slot) { Row(i).SetLV_Array(error, slot); });
 }
 
 template <typename R, typename E, typename H>

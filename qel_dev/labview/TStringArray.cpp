@@ -1,4 +1,4 @@
-// An owned array of separately allocated TString objects.
+// An owned array of TString objects, those made together sharing one block.
 #include "TStringArray.h"
 
 #include <cstdarg>
@@ -15,6 +15,8 @@ using ownedobjects::Made;
 }  // namespace
 
 TString TStringArray::dummy;
+
+TString& TStringArray::Item(int index) const { return At(Items, index); }
 
 TStringArray::TStringArray() : Items(nullptr), Size(0) {}
 
@@ -74,7 +76,7 @@ TStringArray::~TStringArray() { Empty(); }
 TStringArray& TStringArray::operator=(const TStringArray& other) {
   if (&other == this) return *this;
   ownedobjects::Replace(Items, Size, other.Size,
-                        [&](int i) -> const TString& { return At(other.Items, i); });
+                        [&](int i) -> const TString& { return other.Item(i); });
   return *this;
 }
 
@@ -83,15 +85,15 @@ int TStringArray::GetSize() const { return Size; }
 int TStringArray::GetUpperBound() const { return Size - 1; }
 
 TStringArray::operator const TString*() const {
-  return Size > 0 ? &At(Items, 0) : nullptr;
+  return Size > 0 ? &Item(0) : nullptr;
 }
 
 TString TStringArray::operator[](int index) const {
-  return index >= 0 && index < Size ? At(Items, index) : TString();
+  return index >= 0 && index < Size ? Item(index) : TString();
 }
 
 TString& TStringArray::operator[](int index) {
-  if (index >= 0 && index < Size) return At(Items, index);
+  if (index >= 0 && index < Size) return Item(index);
   dummy = TString();
   return dummy;
 }
@@ -105,7 +107,7 @@ TStringArray TStringArray::SubArray(int start, int count) const {
 void TStringArray::SetLV_Array(ErrorCluster* error, LV_stringArray*** handle) const {
   lvblock::WriteHandleArray<LStr**>(
       error, handle, Size, [](LStr***) {},
-      [&](int i, LStr*** slot) { At(Items, i).SetLV_String(error, slot); });
+      [&](int i, LStr*** slot) { Item(i).SetLV_String(error, slot); });
 }
 
 TStringArray& TStringArray::Insert(const TStringArray& values, int index) {
@@ -113,7 +115,7 @@ TStringArray& TStringArray::Insert(const TStringArray& values, int index) {
   if (inserted == 0) return *this;
   // values may be this array: its strings are copied before the old pointer array goes.
   ownedobjects::Insert(Items, Size, arrayrules::InsertionPoint(Size, index),
-                       [&](int i) -> const TString& { return At(values.Items, i); },
+                       [&](int i) -> const TString& { return values.Item(i); },
                        inserted);
   return *this;
 }
@@ -137,7 +139,7 @@ void TStringArray::Empty() {
 bool TStringArray::operator==(const TStringArray& other) const {
   if (Size != other.Size) return false;
   for (int i = 0; i < Size; ++i) {
-    if (At(Items, i) != At(other.Items, i)) return false;
+    if (Item(i) != other.Item(i)) return false;
   }
   return true;
 }
@@ -153,14 +155,6 @@ bool TStringArray::operator>(const TStringArray& other) const { return CompareTe
 bool TStringArray::operator>=(const TStringArray& other) const { return CompareTest(other) >= 0; }
 
 int TStringArray::CompareTest(const TStringArray& other) const {
-  const int common = Size < other.Size ? Size : other.Size;
-  if (common >= 1) {
-    int i = 0;
-    while (i < common - 1 && At(Items, i) == At(other.Items, i)) ++i;
-    if (At(Items, i) > At(other.Items, i)) return 1;
-    if (At(Items, i) < At(other.Items, i)) return -1;
-  }
-  if (Size > other.Size) return 1;
-  if (Size < other.Size) return -1;
-  return 0;
+  return arrayrules::LexicographicOrder(Size, other.Size, [&](int i) -> const TString& { return Item(i); },
+                                        [&](int i) -> const TString& { return other.Item(i); });
 }

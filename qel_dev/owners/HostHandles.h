@@ -6,7 +6,8 @@
 
 namespace qel {
 
-// levels as lvhost::Free counts them: 1 for a string array, 2 for a string table.
+// levels as lvhost::Free counts them: lvhost::kPlainHandles for a string array,
+// lvhost::kTableHandles for a string table.
 template <typename T, int levels = 0>
 struct HostHandleTraits : NullIsNone<T> { static void Close(T handle) { lvhost::Free(handle, levels); } };
 

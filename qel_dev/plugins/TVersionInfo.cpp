@@ -24,23 +24,23 @@ TUInt16Array VersionOf(DWORD mostSignificant, DWORD leastSignificant) {
 }  // namespace
 
 TVersionInfo::TVersionInfo(const char* fileName)
-    : valid(false),
-      fileVersion(Zeros()),
-      productVersion(Zeros()),
-      fileFlags(0) {
+    : ValidFlag(false),
+      FileVersionNumbers(Zeros()),
+      ProductVersionNumbers(Zeros()),
+      Flags(0) {
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeA(fileName, &ignored);
   // A block's lengths are 16-bit: anything near this is no version information.
   if (size == 0 || size > MaxBlockSize) return;
   // The queries write the strings they convert behind the block's own length, up to
   // twice it; the zeroed slack keeps every such write inside what is ours.
-  versionBlock.reset(new (std::nothrow) unsigned char[2 * size_t(size) + Slack]());
-  if (versionBlock == nullptr) return;
-  if (!GetFileVersionInfoA(fileName, 0, size, versionBlock.get())) return;
+  VersionBlock.reset(new (std::nothrow) unsigned char[2 * size_t(size) + Slack]());
+  if (VersionBlock == nullptr) return;
+  if (!GetFileVersionInfoA(fileName, 0, size, VersionBlock.get())) return;
   // A damaged resource reads as none: no query may trust its lengths.
-  if (!IsWellFormedVersionBlock(versionBlock.get(), size)) return;
+  if (!IsWellFormedVersionBlock(VersionBlock.get(), size)) return;
   ReadFixedInfo();
-  if (valid) BuildText();
+  if (ValidFlag) BuildText();
 }
 
 TVersionInfo::~TVersionInfo() {}
@@ -48,34 +48,34 @@ TVersionInfo::~TVersionInfo() {}
 void TVersionInfo::ReadFixedInfo() {
   void* found = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(versionBlock.get(), "\\", &found, &length) || found == nullptr ||
+  if (!VerQueryValueA(VersionBlock.get(), "\\", &found, &length) || found == nullptr ||
       length < sizeof(VS_FIXEDFILEINFO)) {
     return;
   }
   const VS_FIXEDFILEINFO* info = static_cast<const VS_FIXEDFILEINFO*>(found);
-  fileVersion = VersionOf(info->dwFileVersionMS, info->dwFileVersionLS);
-  productVersion = VersionOf(info->dwProductVersionMS, info->dwProductVersionLS);
-  fileFlags = info->dwFileFlags;
-  valid = true;
+  FileVersionNumbers = VersionOf(info->dwFileVersionMS, info->dwFileVersionLS);
+  ProductVersionNumbers = VersionOf(info->dwProductVersionMS, info->dwProductVersionLS);
+  Flags = info->dwFileFlags;
+  ValidFlag = true;
 }
 
 void TVersionInfo::BuildText() {
   TString specialBuild = StringValue("SpecialBuild");
   TString privateBuild = StringValue("PrivateBuild");
-  text.Format("Library = '%s', Version = '%s'", StringValue("OriginalFilename").CStr(),
-              StringValue("FileVersion").CStr());
-  if (HasFlag(PreReleaseFlag)) text += " (PRE-RELEASE)";
+  ReportText.Format("Library = '%s', Version = '%s'", StringValue("OriginalFilename").CStr(),
+                    StringValue("FileVersion").CStr());
+  if (HasFlag(PreReleaseFlag)) ReportText += " (PRE-RELEASE)";
   // The notes follow the strings, whatever the flags say.
-  if (!specialBuild.IsEmpty()) text += ", Special Build = '" + specialBuild + "'";
-  if (!privateBuild.IsEmpty()) text += ", Private Build = '" + privateBuild + "'";
-  text += "\n";
+  if (!specialBuild.IsEmpty()) ReportText += ", Special Build = '" + specialBuild + "'";
+  if (!privateBuild.IsEmpty()) ReportText += ", Private Build = '" + privateBuild + "'";
+  ReportText += "\n";
 }
 
-TString TVersionInfo::Text() const { return text; }
+TString TVersionInfo::Text() const { return ReportText; }
 
 TString TVersionInfo::StringValue(const char* key) const {
   std::string value;
-  if (!valid || !qel::ReadVersionString(versionBlock.get(), key, &value)) return TString();
+  if (!ValidFlag || !qel::ReadVersionString(VersionBlock.get(), key, &value)) return TString();
   return value.c_str();
 }
 

@@ -20,11 +20,11 @@ class TVersionInfo {
   TVersionInfo(const TVersionInfo&) = delete;
   TVersionInfo& operator=(const TVersionInfo&) = delete;
 
-  bool Valid() const { return valid; }
-  const TUInt16Array& FileVersion() const { return fileVersion; }  // major, minor, build, revision
-  const TUInt16Array& ProductVersion() const { return productVersion; }
-  unsigned long FileFlags() const { return fileFlags; }  // as stored, not masked
-  bool HasFlag(unsigned long flag) const { return (fileFlags & flag) != 0; }
+  bool Valid() const { return ValidFlag; }
+  const TUInt16Array& FileVersion() const { return FileVersionNumbers; }  // major, minor, build, revision
+  const TUInt16Array& ProductVersion() const { return ProductVersionNumbers; }
+  unsigned long FileFlags() const { return Flags; }  // as stored, not masked
+  bool HasFlag(unsigned long flag) const { return (Flags & flag) != 0; }
 
   // "Library = '<OriginalFilename>', Version = '<FileVersion>'", the build notes, "\n".
   TString Text() const;
@@ -37,10 +37,10 @@ class TVersionInfo {
   void ReadFixedInfo();
   void BuildText();
 
-  std::unique_ptr<unsigned char[]> versionBlock;
-  bool valid;
-  TString text;
-  TUInt16Array fileVersion;
-  TUInt16Array productVersion;
-  unsigned long fileFlags;
+  std::unique_ptr<unsigned char[]> VersionBlock;
+  bool ValidFlag;
+  TString ReportText;
+  TUInt16Array FileVersionNumbers;
+  TUInt16Array ProductVersionNumbers;
+  unsigned long Flags;
 };

@@ -10,9 +10,10 @@ fi
 objdump="$1" folder="$2"
 shift 2
 
-windows_dlls="kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll
-  oleaut32.dll version.dll msvcrt.dll ws2_32.dll comctl32.dll comdlg32.dll shlwapi.dll
-  winmm.dll rpcrt4.dll ntdll.dll"
+# The one list of them, which the station tool's check-plugin uses too.
+list="$(dirname "${BASH_SOURCE[0]}")/../../qel_dev/rules/WindowsDlls.def"
+windows_dlls="$(sed -n 's/^QEL_WINDOWS_DLL("\(.*\)")$/\1/p' "$list")"
+[ -n "$windows_dlls" ] || { echo "FAIL: no Windows DLLs listed in $list" >&2; exit 2; }
 allowed=" $(echo $windows_dlls "$@" | tr '[:upper:]' '[:lower:]') "
 
 shopt -s nullglob nocaseglob

@@ -12,13 +12,13 @@ using testing_support::ExpectLines;
 using testing_support::FileExists;
 using testing_support::HasLine;
 using testing_support::PluginFixture;
-using testing_support::PluginStation;
+using testing_support::ReleasedStation;
 using testing_support::ToolStation;
 
 namespace {
 
 TEST(LoadCommand, RunsTheStationSequenceCopyingThePluginsOnFirstUse) {
-  PluginStation station("load-normal", "mockctl.dll\n");
+  ReleasedStation station("load-normal", "mockctl.dll\n");
   ChildResult result = station.Run({"load"});
   EXPECT_EQ(result.exitCode, 0u) << result.output;
   const std::string local = station / "Local\\";
@@ -61,7 +61,7 @@ class LoadFails : public ::testing::TestWithParam<BadStation> {};
 
 TEST_P(LoadFails, WithTheLibrariesErrorAndExitCode2) {
   const BadStation& bad = GetParam();
-  PluginStation station(bad.name, bad.controllerList == nullptr ? "" : bad.controllerList);
+  ReleasedStation station(bad.name, bad.controllerList == nullptr ? "" : bad.controllerList);
   if (bad.controllerList == nullptr) DeleteFileA((station / "controllers.txt").c_str());
   if (std::string(bad.configuration) != testing_support::kRelativeConfiguration) {
     DeleteFileA((station / "qel_dev.rsc").c_str());
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(VerifyCommand, ShowsEachChecksShortMessageAndLongText) {
-  PluginStation station("verify-conflict", "mockctl.dll\n");
+  ReleasedStation station("verify-conflict", "mockctl.dll\n");
   station.Copy(BinDirectory() + "mockdev.dll", "Local\\mockdev.dll");  // 1.0.0.0 locally
   station.Release(PluginFixture("v1001"), "mockdev.dll");               // 1.0.0.1 released
   ChildResult result = station.Run({"verify"});
@@ -120,7 +120,7 @@ TEST(VerifyCommand, ShowsEachChecksShortMessageAndLongText) {
 }
 
 TEST(VerifyCommand, WithoutAReleasedQelDevTheCommonCheckWarns) {
-  PluginStation station("verify-no-released", "mockctl.dll\n");
+  ReleasedStation station("verify-no-released", "mockctl.dll\n");
   DeleteFileA((station / "Released\\qel_dev.dll").c_str());
   ChildResult result = station.Run({"verify"});
   EXPECT_EQ(result.exitCode, 1u) << result.output;
@@ -130,7 +130,7 @@ TEST(VerifyCommand, WithoutAReleasedQelDevTheCommonCheckWarns) {
 }
 
 TEST(ReportCommand, ShowsTheVersionReportWithAndWithoutThePlugins) {
-  PluginStation station("report", "mockctl.dll\n");
+  ReleasedStation station("report", "mockctl.dll\n");
   ChildResult plain = station.Run({"report"});
   EXPECT_EQ(plain.exitCode, 0u) << plain.output;
   EXPECT_TRUE(HasLine(plain, "version report:")) << plain.output;
@@ -151,7 +151,7 @@ TEST(ReportCommand, ShowsTheVersionReportWithAndWithoutThePlugins) {
 }
 
 TEST(UpdateCommand, CopiesTheReleasedLibraryOrSaysWhyNot) {
-  PluginStation station("update", "mockctl.dll\n");
+  ReleasedStation station("update", "mockctl.dll\n");
   ChildResult copied = station.Run({"update", "mockdev.dll"});
   EXPECT_EQ(copied.exitCode, 0u) << copied.output;
   EXPECT_TRUE(HasLine(copied, "UpdateLocalDLL('mockdev.dll'): no error")) << copied.output;

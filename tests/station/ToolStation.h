@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "PathParts.h"
+
 #include "ChildProcess.h"
 
 namespace testing_support {
@@ -42,9 +44,9 @@ const char kRelativeConfiguration[] = "plugin-fixtures\\station";
 
 // A station with the relative configuration, its folders, and the
 // plug-ins in its released folder only, as a station engineer leaves it.
-class PluginStation : public ToolStation {
+class ReleasedStation : public ToolStation {
  public:
-  PluginStation(const std::string& name, const std::string& controllerList)
+  ReleasedStation(const std::string& name, const std::string& controllerList)
       : ToolStation(name, kRelativeConfiguration) {
     for (const char* folder : {"Released", "Firmware", "Profiles", "Menu", "Local"}) MakeFolder(folder);
     Write("Menu\\revision.txt", "1\n");
@@ -55,7 +57,7 @@ class PluginStation : public ToolStation {
   }
   // Puts a library into the released folder, under its own name or under asName.
   void Release(const std::string& source, const std::string& asName = "") {
-    Copy(source, "Released\\" + (asName.empty() ? source.substr(source.find_last_of('\\') + 1) : asName));
+    Copy(source, "Released\\" + (asName.empty() ? qel::FileNamePart(source) : asName));
   }
 };
 

@@ -1,11 +1,11 @@
-// TableViews.h - a VectorTable seen over strings that this object keeps alive.
+// TableViews.h - a TableView seen over strings that this object keeps alive.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "DocumentCases.h"
-#include "VectorTable.h"
+#include "TableView.h"
 
 namespace vecxml_testing {
 
@@ -26,7 +26,7 @@ class TableViews {
   TableViews(const TableViews&) = delete;
   TableViews& operator=(const TableViews&) = delete;
 
-  const VectorTable& Table() const { return table_; }
+  const TableView& Table() const { return table_; }
 
  private:
   static TextView View(const std::string& text) { return TextView{text.data(), text.size()}; }
@@ -34,7 +34,7 @@ class TableViews {
   Rows values_;
   std::vector<std::string> names_;
   std::string trailer_;
-  VectorTable table_;
+  TableView table_;
 };
 
 }  // namespace vecxml_testing

@@ -125,7 +125,7 @@ struct OrderCase {
   int badPosition;
 };
 
-TEST(VectorTable, FirstBadOrderPositionFindsMissingAndForeignRows) {
+TEST(TableView, FirstBadOrderPositionFindsMissingAndForeignRows) {
   const OrderCase cases[] = {
       {"sound", 3, {2, 0, 1}, -1},
       {"repeated rows are allowed", 2, {1, 1}, -1},
@@ -137,7 +137,7 @@ TEST(VectorTable, FirstBadOrderPositionFindsMissingAndForeignRows) {
       {"one past the last row", 2, {2, 0}, 0},
   };
   for (const OrderCase& c : cases) {
-    VectorTable table;
+    TableView table;
     table.rows.resize(c.rows);
     table.order = c.order;
     EXPECT_EQ(FirstBadOrderPosition(table), c.badPosition) << c.name;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ProbeOutput.h"
 #include "qel_dev.h"
 
 namespace {
@@ -42,10 +43,10 @@ Accessor Find(const char* name) {
 
 void Print(const char* label, const char* value, const ErrorCluster* error) {
   if (error == nullptr) {
-    std::printf("probe\t%s\t%s\t-\t-\t-\n", label, value);
+    testing_support::Say("probe\t%s\t%s\t-\t-\t-", label, value);
   } else {
-    std::printf("probe\t%s\t%s\t%d\t%ld\t%s\n", label, value, error->Status() ? 1 : 0,
-                error->Code(), error->Source().CStr());
+    testing_support::Say("probe\t%s\t%s\t%d\t%ld\t%s", label, value, error->Status() ? 1 : 0,
+                         error->Code(), error->Source().CStr());
   }
 }
 
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc;) {
     int taken = Run(argc, argv, i);
     if (taken == 0) {
-      std::printf("probe\tunknown command\t%s\n", argv[i]);
+      testing_support::Say("probe\tunknown command\t%s", argv[i]);
       return 2;
     }
     i += taken;

@@ -16,6 +16,7 @@
 #include "TArray.h"
 #include "TArrayArray.h"
 #include "TStringArray.h"
+#include "ValuePrinters.h"
 
 namespace arraytest {
 
@@ -78,7 +79,7 @@ template <typename A>
 using Plain = typename std::conditional<std::is_base_of<TStringArray, A>::value, std::string,
                                         typename A::ElementType>::type;
 
-inline std::string ToPlain(const TString& s) { return std::string(s.CStr(), s.Length()); }
+inline std::string ToPlain(const TString& s) { return testing_support::TextOf(s); }
 template <typename T>
 T ToPlain(T value) {
   return value;

@@ -6,13 +6,11 @@
 #include "ErrorCluster.h"
 #include "HostFixture.h"
 #include "LVHost.h"
+#include "ValuePrinters.h"
 
 namespace {
 
-std::string Message(const ErrorCluster& error) {
-  TString source = error.Source();
-  return std::string(source.CStr(), source.Length());
-}
+std::string Message(const ErrorCluster& error) { return testing_support::TextOf(error.Source()); }
 
 // The cluster's own message text, not a copy. Source() copies, so the text is found
 // through the exported layout (fields in order: status, code, message, fatal code).

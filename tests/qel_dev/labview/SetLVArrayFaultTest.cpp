@@ -155,100 +155,84 @@ TEST_F(SetLVArrayFaultTest, NumericArray) {
   FailEachCallInTurn(scenario);
 }
 
-struct StringArrayCase {
+// One case of a table-driven test: the block before the write (none when nullBlock),
+// the values the array writes, and what each failed call leaves (as in Scenario).
+template <typename Values>
+struct FaultCase {
   const char* name;
   bool nullBlock;
-  Strings old;
-  Strings values;
+  Values old;
+  Values values;
   std::vector<int32_t> completeAfterFailure;
   std::vector<int32_t> countAfterFailure;
 };
 
+// The scenario of a case: the block made by make from the old values, array written into
+// it, the counted contents read back by read; a block not yet resized is checked by
+// expectOld against the old values.
+template <typename Handle, typename Values, typename Array, typename Make, typename Read,
+          typename ExpectOld>
+Scenario<Handle> ScenarioOf(const FaultCase<Values>& c, const Array& array, int levels, Make make,
+                            Read read, ExpectOld expectOld) {
+  Scenario<Handle> scenario;
+  scenario.makeBlock = [&c, make] { return c.nullBlock ? static_cast<Handle>(nullptr) : make(c.old); };
+  scenario.write = [&array](ErrorCluster* e, Handle* h) { array.SetLV_Array(e, h); };
+  scenario.levels = levels;
+  scenario.newSize = int32_t(c.values.size());
+  scenario.completeAfterFailure = c.completeAfterFailure;
+  scenario.countAfterFailure = c.countAfterFailure;
+  scenario.checkCounted = [&c, read, expectOld](Handle h, bool written, int32_t complete) {
+    const Values counted = read(h);
+    if (written) {
+      ExpectCounted(counted, c.values, c.old, written, complete);
+    } else {
+      expectOld(counted, c.old);
+    }
+  };
+  return scenario;
+}
+
 TEST_F(SetLVArrayFaultTest, StringArray) {
-  const StringArrayCase cases[] = {
+  const FaultCase<Strings> cases[] = {
       {"shrinking", false, {"s0", "s1", "s2", "s3"}, {"a", "bb"}, {4, 3, 2, 0, 1}, {4, 3, 2, 2, 2}},
       {"growing", false, {"s0", "s1"}, {"a", "bb", "ccc"}, {2, 0, 1, 2}, {2, 2, 2, 2}},
       {"from null", true, {}, {"a", "bb", "ccc"}, {-1, 0, 1, 2}, {-1, 0, 1, 2}},
   };
-  for (const StringArrayCase& c : cases) {
+  for (const FaultCase<Strings>& c : cases) {
     SCOPED_TRACE(c.name);
     TStringArray array;
     for (const std::string& value : c.values) array.Insert(TString(value.c_str()), -1);
-    Scenario<LV_stringArray**> scenario;
-    scenario.makeBlock = [&] {
-      return c.nullBlock ? static_cast<LV_stringArray**>(nullptr) : lvhost::NewStringArray(c.old);
-    };
-    scenario.write = [&](ErrorCluster* e, LV_stringArray*** h) { array.SetLV_Array(e, h); };
-    scenario.levels = 1;
-    scenario.newSize = int32_t(c.values.size());
-    scenario.completeAfterFailure = c.completeAfterFailure;
-    scenario.countAfterFailure = c.countAfterFailure;
-    scenario.checkCounted = [&](LV_stringArray** h, bool written, int32_t complete) {
-      Strings counted = lvhost::ReadStringArray(h);
-      if (written) {
-        ExpectCounted(counted, c.values, c.old, written, complete);
-      } else {
-        EXPECT_EQ(counted, Prefix(c.old, int32_t(counted.size())));
-      }
-    };
-    FailEachCallInTurn(scenario);
+    FailEachCallInTurn(ScenarioOf<LV_stringArray**>(
+        c, array, lvhost::kPlainHandles, [](const Strings& old) { return lvhost::NewStringArray(old); },
+        [](LV_stringArray** h) { return lvhost::ReadStringArray(h); },
+        [](const Strings& counted, const Strings& old) {
+          EXPECT_EQ(counted, Prefix(old, int32_t(counted.size())));
+        }));
   }
 }
 
-struct NumericTableCase {
-  const char* name;
-  bool nullBlock;
-  Table old;
-  Table rows;
-  std::vector<int32_t> completeAfterFailure;
-  std::vector<int32_t> countAfterFailure;
-};
-
 TEST_F(SetLVArrayFaultTest, NumericArrayOfArrays) {
-  const NumericTableCase cases[] = {
+  const FaultCase<Table> cases[] = {
       // Per surplus row: empty it, release it; then the block; then each row.
       {"shrinking", false, {{0}, {1, 1}, {2}, {3}}, {{7, 8}, {9}}, {4, 4, 3, 3, 2, 0, 1},
        {4, 4, 3, 3, 2, 2, 2}},
       {"growing", false, {{0}, {1, 1}}, {{7, 8}, {}, {9}}, {2, 0, 1, 2}, {2, 2, 2, 2}},
       {"from null", true, {}, {{7, 8}, {}, {9}}, {-1, 0, 1, 2}, {-1, 0, 1, 2}},
   };
-  for (const NumericTableCase& c : cases) {
+  for (const FaultCase<Table>& c : cases) {
     SCOPED_TRACE(c.name);
     TFloat64ArrayArray array;
-    for (const auto& row : c.rows) array.Insert(TFloat64Array(row.data(), int(row.size())), -1);
-    Scenario<LV_float64ArrayArray**> scenario;
-    scenario.makeBlock = [&] {
-      return c.nullBlock ? static_cast<LV_float64ArrayArray**>(nullptr)
-                         : lvhost::NewArrayOfArrays<LV_float64ArrayArray, double>(LVTypeFloat64, c.old);
-    };
-    scenario.write = [&](ErrorCluster* e, LV_float64ArrayArray*** h) { array.SetLV_Array(e, h); };
-    scenario.levels = 1;
-    scenario.newSize = int32_t(c.rows.size());
-    scenario.completeAfterFailure = c.completeAfterFailure;
-    scenario.countAfterFailure = c.countAfterFailure;
-    scenario.checkCounted = [&](LV_float64ArrayArray** h, bool written, int32_t complete) {
-      Table counted = lvhost::ReadArrayOfArrays<double>(h);
-      if (written) {
-        ExpectCounted(counted, c.rows, c.old, written, complete);
-      } else {
-        ExpectOldRows(counted, c.old);
-      }
-    };
-    FailEachCallInTurn(scenario);
+    for (const auto& row : c.values) array.Insert(TFloat64Array(row.data(), int(row.size())), -1);
+    FailEachCallInTurn(ScenarioOf<LV_float64ArrayArray**>(
+        c, array, lvhost::kPlainHandles,
+        [](const Table& old) { return lvhost::NewArrayOfArrays<LV_float64ArrayArray, double>(LVTypeFloat64, old); },
+        [](LV_float64ArrayArray** h) { return lvhost::ReadArrayOfArrays<double>(h); }, ExpectOldRows<std::vector<double>>));
   }
 }
 
-struct StringTableCase {
-  const char* name;
-  bool nullBlock;
-  StringTable old;
-  StringTable rows;  // two strings a row, as old
-  std::vector<int32_t> completeAfterFailure;
-  std::vector<int32_t> countAfterFailure;
-};
-
 TEST_F(SetLVArrayFaultTest, StringArrayOfArrays) {
-  const StringTableCase cases[] = {
+  // Two strings a row, old and new.
+  const FaultCase<StringTable> cases[] = {
       // Per surplus row: release its strings from the last down, empty it, release it.
       {"shrinking",
        false,
@@ -263,32 +247,17 @@ TEST_F(SetLVArrayFaultTest, StringArrayOfArrays) {
        {-1, 0, 0, 0, 1, 1, 1, 2, 2, 2},
        {-1, 0, 1, 1, 1, 2, 2, 2, 3, 3}},
   };
-  for (const StringTableCase& c : cases) {
+  for (const FaultCase<StringTable>& c : cases) {
     SCOPED_TRACE(c.name);
     TStringArrayArray array;
-    for (const Strings& row : c.rows) {
+    for (const Strings& row : c.values) {
       TStringArray strings;
       for (const std::string& value : row) strings.Insert(TString(value.c_str()), -1);
       array.Insert(strings, -1);
     }
-    Scenario<LV_stringArrayArray**> scenario;
-    scenario.makeBlock = [&] {
-      return c.nullBlock ? static_cast<LV_stringArrayArray**>(nullptr) : lvhost::NewStringTable(c.old);
-    };
-    scenario.write = [&](ErrorCluster* e, LV_stringArrayArray*** h) { array.SetLV_Array(e, h); };
-    scenario.levels = 2;
-    scenario.newSize = int32_t(c.rows.size());
-    scenario.completeAfterFailure = c.completeAfterFailure;
-    scenario.countAfterFailure = c.countAfterFailure;
-    scenario.checkCounted = [&](LV_stringArrayArray** h, bool written, int32_t complete) {
-      StringTable counted = lvhost::ReadStringTable(h);
-      if (written) {
-        ExpectCounted(counted, c.rows, c.old, written, complete);
-      } else {
-        ExpectOldRows(counted, c.old);
-      }
-    };
-    FailEachCallInTurn(scenario);
+    FailEachCallInTurn(ScenarioOf<LV_stringArrayArray**>(
+        c, array, lvhost::kTableHandles, [](const StringTable& old) { return lvhost::NewStringTable(old); },
+        [](LV_stringArrayArray** h) { return lvhost::ReadStringTable(h); }, ExpectOldRows<Strings>));
   }
 }
 

@@ -9,11 +9,11 @@
 #include "HostFixture.h"
 #include "LVHost.h"
 #include "TString.h"
+#include "ValuePrinters.h"
 
 namespace {
 
-// All Length() bytes, NUL bytes included.
-std::string Text(const TString& s) { return std::string(s.CStr(), s.Length()); }
+using testing_support::TextOf;
 
 TString FromBytes(const std::string& bytes) {
   LStr** handle = lvhost::NewString(bytes);
@@ -41,34 +41,34 @@ TEST_F(TStringTest, EmptyFormsAreEqual) {
 }
 
 TEST_F(TStringTest, CountedConstructionStopsAtTheShorter) {
-  EXPECT_EQ(Text(TString("abcdef", 3)), "abc");
+  EXPECT_EQ(TextOf(TString("abcdef", 3)), "abc");
   TString whole("ab", 5);
-  EXPECT_EQ(Text(whole), "ab");
+  EXPECT_EQ(TextOf(whole), "ab");
   EXPECT_EQ(whole.Length(), 2u);
   EXPECT_TRUE(TString("abc", 0).IsEmpty());
   // The count is unsigned: a huge one still stops at the NUL.
-  EXPECT_EQ(Text(TString("xyz", 0xFFFFFFFFu)), "xyz");
+  EXPECT_EQ(TextOf(TString("xyz", 0xFFFFFFFFu)), "xyz");
 }
 
 TEST_F(TStringTest, CopiesAreDeep) {
   TString original("abc");
   TString copy(original);
   copy.MakeUpper();
-  EXPECT_EQ(Text(original), "abc");
-  EXPECT_EQ(Text(copy), "ABC");
+  EXPECT_EQ(TextOf(original), "abc");
+  EXPECT_EQ(TextOf(copy), "ABC");
   EXPECT_NE(copy.CStr(), original.CStr());
 
   TString assigned;
   assigned = original;
   assigned.MakeReverse();
-  EXPECT_EQ(Text(original), "abc");
-  EXPECT_EQ(Text(assigned), "cba");
+  EXPECT_EQ(TextOf(original), "abc");
+  EXPECT_EQ(TextOf(assigned), "cba");
 
   TString& self = original;
   original = self;
-  EXPECT_EQ(Text(original), "abc");
+  EXPECT_EQ(TextOf(original), "abc");
   assigned = "longer text";
-  EXPECT_EQ(Text(assigned), "longer text");
+  EXPECT_EQ(TextOf(assigned), "longer text");
   assigned = "";
   EXPECT_TRUE(assigned.IsEmpty());
 }
@@ -76,37 +76,37 @@ TEST_F(TStringTest, CopiesAreDeep) {
 TEST_F(TStringTest, ConcatenationLeavesOperandsAlone) {
   TString left("ab");
   TString right("cd");
-  EXPECT_EQ(Text(left + right), "abcd");
-  EXPECT_EQ(Text(left + "xyz"), "abxyz");
-  EXPECT_EQ(Text("xyz" + right), "xyzcd");
-  EXPECT_EQ(Text(TString() + TString()), "");
-  EXPECT_EQ(Text(left), "ab");
-  EXPECT_EQ(Text(right), "cd");
+  EXPECT_EQ(TextOf(left + right), "abcd");
+  EXPECT_EQ(TextOf(left + "xyz"), "abxyz");
+  EXPECT_EQ(TextOf("xyz" + right), "xyzcd");
+  EXPECT_EQ(TextOf(TString() + TString()), "");
+  EXPECT_EQ(TextOf(left), "ab");
+  EXPECT_EQ(TextOf(right), "cd");
 
   TString grown;
   grown += "ab";
   grown += right;
   grown += "";
-  EXPECT_EQ(Text(grown), "abcd");
+  EXPECT_EQ(TextOf(grown), "abcd");
   EXPECT_EQ(grown.Length(), 4u);
 }
 
 TEST_F(TStringTest, SelfReferencingEdits) {
   TString doubled("abc");
   doubled += doubled;
-  EXPECT_EQ(Text(doubled), "abcabc");
+  EXPECT_EQ(TextOf(doubled), "abcabc");
 
   TString shifted("abcdef");
   shifted = shifted.CStr() + 2;
-  EXPECT_EQ(Text(shifted), "cdef");
+  EXPECT_EQ(TextOf(shifted), "cdef");
 
   TString appendedTail("abc");
   appendedTail += appendedTail.CStr() + 1;
-  EXPECT_EQ(Text(appendedTail), "abcbc");
+  EXPECT_EQ(TextOf(appendedTail), "abcbc");
 
   TString exclaimed("hello");
   exclaimed.Format("%s!", exclaimed.CStr());
-  EXPECT_EQ(Text(exclaimed), "hello!");
+  EXPECT_EQ(TextOf(exclaimed), "hello!");
 
   // The block grows with realloc and may move; a source inside it must be read right.
   // Small blocks made between the steps keep the heap from growing it in place.
@@ -122,7 +122,7 @@ TEST_F(TStringTest, SelfReferencingEdits) {
     grown += grown.CStr() + round;
     model += model.substr(size_t(round));
     blockers.push_back(TString("yz"));
-    ASSERT_EQ(Text(grown), model) << "round " << round;
+    ASSERT_EQ(TextOf(grown), model) << "round " << round;
     if (grown.CStr() != before) ++moves;
   }
   EXPECT_GT(moves, 0) << "the block never moved";
@@ -130,7 +130,7 @@ TEST_F(TStringTest, SelfReferencingEdits) {
   // Beyond the first buffer size every attempt reads the old text again.
   TString twice(std::string(1500, 'q').c_str());
   twice.Format("%s|%s", twice.CStr(), twice.CStr());
-  EXPECT_EQ(Text(twice), std::string(1500, 'q') + "|" + std::string(1500, 'q'));
+  EXPECT_EQ(TextOf(twice), std::string(1500, 'q') + "|" + std::string(1500, 'q'));
 }
 
 // --- comparison, case, substrings -----------------------------------------------------
@@ -152,7 +152,7 @@ TEST_F(TStringTest, ComparesUnsignedBytesUpToTheFirstNul) {
       {FromBytes(std::string("ab\0c", 4)), "ab", 0},  // equal whatever their lengths
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("'" + Text(c.a) + "' against '" + Text(c.b) + "'");
+    SCOPED_TRACE("'" + TextOf(c.a) + "' against '" + TextOf(c.b) + "'");
     EXPECT_EQ(c.a == c.b, c.order == 0);
     EXPECT_EQ(c.a != c.b, c.order != 0);
     EXPECT_EQ(c.a < c.b, c.order < 0);
@@ -165,16 +165,16 @@ TEST_F(TStringTest, ComparesUnsignedBytesUpToTheFirstNul) {
 TEST_F(TStringTest, CaseAndReversalChangeOnlyWhatTheySay) {
   TString s("aBz09[`\xE4{");
   s.MakeUpper();
-  EXPECT_EQ(Text(s), "ABZ09[`\xE4{");
+  EXPECT_EQ(TextOf(s), "ABZ09[`\xE4{");
   s.MakeLower();
-  EXPECT_EQ(Text(s), "abz09[`\xE4{");
+  EXPECT_EQ(TextOf(s), "abz09[`\xE4{");
   s.MakeReverse();
-  EXPECT_EQ(Text(s), "{\xE4`[90zba");
+  EXPECT_EQ(TextOf(s), "{\xE4`[90zba");
   EXPECT_EQ(s.Length(), 9u);
 
   TString one("x");
   one.MakeReverse();
-  EXPECT_EQ(Text(one), "x");
+  EXPECT_EQ(TextOf(one), "x");
   TString none;
   none.MakeReverse();
   none.MakeUpper();
@@ -205,7 +205,7 @@ TEST_F(TStringTest, TextEndsAtTheFirstNulForCaseReversalAndSubstrings) {
   };
   for (const Case& c : cases) {
     TString s = FromBytes(c.bytes);
-    EXPECT_EQ(Text(c.apply(s)), c.expected) << c.what;
+    EXPECT_EQ(TextOf(c.apply(s)), c.expected) << c.what;
   }
 }
 
@@ -239,9 +239,9 @@ TEST_F(TStringTest, SubstringsClampTheirRange) {
       {"empty Mid(0, 1)", TString().Mid(0, 1), ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Text(c.result), c.expected) << c.what;
+    EXPECT_EQ(TextOf(c.result), c.expected) << c.what;
   }
-  EXPECT_EQ(Text(s), "abcdef");
+  EXPECT_EQ(TextOf(s), "abcdef");
 }
 
 // --- formatting -----------------------------------------------------------------------
@@ -249,7 +249,7 @@ TEST_F(TStringTest, SubstringsClampTheirRange) {
 TEST_F(TStringTest, FormatsPrintfStyle) {
   TString s("old");
   s.Format("%d-%s-%c-%05.1f", -42, "txt", 'z', 2.75);
-  EXPECT_EQ(Text(s), "-42-txt-z-002.8");
+  EXPECT_EQ(TextOf(s), "-42-txt-z-002.8");
   s.Format("");
   EXPECT_TRUE(s.IsEmpty());
   EXPECT_STREQ(s.CStr(), "");
@@ -271,7 +271,7 @@ TEST_F(TStringTest, FormatGrowsItsBufferUpToTheLimit) {
     TString s;
     s.Format("%s", expected.c_str());
     EXPECT_EQ(s.Length(), c.kept) << "output of " << c.produced;
-    EXPECT_EQ(Text(s), expected.substr(0, c.kept)) << "output of " << c.produced;
+    EXPECT_EQ(TextOf(s), expected.substr(0, c.kept)) << "output of " << c.produced;
     EXPECT_EQ(s.CStr()[s.Length()], '\0');
   }
 }
@@ -281,7 +281,7 @@ TEST_F(TStringTest, FormatReadsEachArgumentAtEveryAttempt) {
   std::string filler(3000, '-');
   TString s;
   s.Format("%s|%d|%s", filler.c_str(), 12345, "end");
-  EXPECT_EQ(Text(s), filler + "|12345|end");
+  EXPECT_EQ(TextOf(s), filler + "|12345|end");
 }
 
 // --- trimming -------------------------------------------------------------------------
@@ -307,22 +307,22 @@ TEST_F(TStringTest, TrimsTheDefaultSet) {
     both.Trim();
     left.TrimLeft();
     right.TrimRight();
-    EXPECT_EQ(Text(both), c.trimmed);
-    EXPECT_EQ(Text(left), c.left);
-    EXPECT_EQ(Text(right), c.right);
+    EXPECT_EQ(TextOf(both), c.trimmed);
+    EXPECT_EQ(TextOf(left), c.left);
+    EXPECT_EQ(TextOf(right), c.right);
   }
 }
 
 TEST_F(TStringTest, TrimsAGivenSet) {
   TString s("xyaxbyx");
   s.Trim("xy");
-  EXPECT_EQ(Text(s), "axb");
+  EXPECT_EQ(TextOf(s), "axb");
   s.TrimLeft("a");
-  EXPECT_EQ(Text(s), "xb");
+  EXPECT_EQ(TextOf(s), "xb");
   s.TrimRight("b");
-  EXPECT_EQ(Text(s), "x");
+  EXPECT_EQ(TextOf(s), "x");
   s.Trim("");
-  EXPECT_EQ(Text(s), "x");
+  EXPECT_EQ(TextOf(s), "x");
   s.Trim("x");
   EXPECT_TRUE(s.IsEmpty());
   EXPECT_STREQ(s.CStr(), "");
@@ -332,18 +332,18 @@ TEST_F(TStringTest, NulBelongsToEverySet) {
   TString padded = FromBytes(std::string("ab\0\0", 4));
   EXPECT_EQ(padded.Length(), 4u);
   padded.TrimRight();
-  EXPECT_EQ(Text(padded), "ab");
+  EXPECT_EQ(TextOf(padded), "ab");
   EXPECT_EQ(padded.Length(), 2u);
 
   TString both = FromBytes(std::string("\0 a\0b \0", 7));
   both.Trim("z");
-  EXPECT_EQ(Text(both), std::string(" a\0b ", 5));
+  EXPECT_EQ(TextOf(both), std::string(" a\0b ", 5));
   both.Trim();
-  EXPECT_EQ(Text(both), std::string("a\0b", 3));
+  EXPECT_EQ(TextOf(both), std::string("a\0b", 3));
 
   TString left = FromBytes(std::string("\0\0c", 3));
   left.TrimLeft("");
-  EXPECT_EQ(Text(left), "c");
+  EXPECT_EQ(TextOf(left), "c");
 
   TString nothing = FromBytes(std::string("\0\0", 2));
   nothing.Trim("q");
@@ -353,9 +353,9 @@ TEST_F(TStringTest, NulBelongsToEverySet) {
 // --- LabVIEW strings ------------------------------------------------------------------
 
 TEST_F(TStringTest, ReadsEveryByteOfALabVIEWString) {
-  EXPECT_EQ(Text(FromBytes(std::string("a\0b", 3))), std::string("a\0b", 3));
+  EXPECT_EQ(TextOf(FromBytes(std::string("a\0b", 3))), std::string("a\0b", 3));
   EXPECT_TRUE(FromBytes("").IsEmpty());
-  EXPECT_EQ(Text(FromBytes("\xFFtext")), "\xFFtext");
+  EXPECT_EQ(TextOf(FromBytes("\xFFtext")), "\xFFtext");
 }
 
 TEST_F(TStringTest, NullLabVIEWHandlesReadAsEmpty) {
@@ -452,11 +452,11 @@ TEST_F(TStringTest, ReadsOneWordAndLeavesItsEnd) {
   std::istringstream in("  hello abcd");
   TString word("previous");
   in >> word;
-  EXPECT_EQ(Text(word), "hello");
+  EXPECT_EQ(TextOf(word), "hello");
   EXPECT_TRUE(in.good());
   EXPECT_EQ(in.peek(), ' ');
   in >> word;
-  EXPECT_EQ(Text(word), "abcd");
+  EXPECT_EQ(TextOf(word), "abcd");
   EXPECT_TRUE(in.eof());
   EXPECT_FALSE(in.fail());
 
@@ -471,24 +471,24 @@ TEST_F(TStringTest, ReadsLongWordsWhole) {
   std::istringstream in(longWord + "\n" + longWord + longWord);
   TString word;
   in >> word;
-  EXPECT_EQ(Text(word), longWord);
+  EXPECT_EQ(TextOf(word), longWord);
   EXPECT_EQ(in.peek(), '\n');
   in >> word;
-  EXPECT_EQ(Text(word), longWord + longWord);
+  EXPECT_EQ(TextOf(word), longWord + longWord);
   EXPECT_TRUE(in.eof());
   EXPECT_FALSE(in.fail());
 
   // Exactly one chunk's worth, ending at the end of the stream.
   std::istringstream hundred(std::string(100, 'h'));
   hundred >> word;
-  EXPECT_EQ(Text(word), std::string(100, 'h'));
+  EXPECT_EQ(TextOf(word), std::string(100, 'h'));
 }
 
 TEST_F(TStringTest, StreamWhitespaceIsTheCLocaleSetOnly) {
   std::istringstream in(" \t\n\v\f\r\xA0x\x85y\xFF \t");
   TString word;
   in >> word;
-  EXPECT_EQ(Text(word), "\xA0x\x85y\xFF");
+  EXPECT_EQ(TextOf(word), "\xA0x\x85y\xFF");
   EXPECT_EQ(Rest(in), " \t");
 }
 
@@ -514,7 +514,7 @@ TEST_F(TStringTest, HonoursNoSkipws) {
   in >> std::noskipws;
   TString word;
   in >> word;
-  EXPECT_EQ(Text(word), "ab");
+  EXPECT_EQ(TextOf(word), "ab");
   // Like a character extraction, the leading whitespace is taken, and ends the word.
   in >> word;
   EXPECT_TRUE(word.IsEmpty());
@@ -527,7 +527,7 @@ TEST_F(TStringTest, StreamExceptionMaskNeverThrows) {
   in.exceptions(std::ios_base::failbit | std::ios_base::eofbit | std::ios_base::badbit);
   TString word;
   EXPECT_NO_THROW(in >> word);
-  EXPECT_EQ(Text(word), "last");
+  EXPECT_EQ(TextOf(word), "last");
   EXPECT_TRUE(in.eof());
   EXPECT_NO_THROW(in >> word);
   EXPECT_TRUE(in.fail());

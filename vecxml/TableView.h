@@ -1,4 +1,4 @@
-// VectorTable.h - the export's input as the document writer sees it: views, no copies.
+// TableView.h - the export's input as the document writer sees it: views, no copies.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@ struct TextView {
 // row order[j] under names[j]; a position past the end of names has no name (and no
 // element tags: its line begins directly with the value). The trailer ends every
 // combination, just before "</vector>".
-struct VectorTable {
+struct TableView {
   std::vector<std::vector<TextView>> rows;
   std::vector<TextView> names;
   std::vector<int32_t> order;
@@ -24,4 +24,4 @@ struct VectorTable {
 
 // The first position j < rows.size() whose order entry is missing (j >= order.size())
 // or names no row; -1 when the order is sound.
-int FirstBadOrderPosition(const VectorTable& table);
+int FirstBadOrderPosition(const TableView& table);

@@ -1,7 +1,7 @@
-// VectorTable: the check that every position names a row.
-#include "VectorTable.h"
+// TableView: the check that every position names a row.
+#include "TableView.h"
 
-int FirstBadOrderPosition(const VectorTable& table) {
+int FirstBadOrderPosition(const TableView& table) {
   const size_t positions = table.rows.size();
   for (size_t j = 0; j < positions; ++j) {
     if (j >= table.order.size()) return int(j);
