@@ -13,7 +13,7 @@ include(CMakePackageConfigHelpers)
 set(QEL_DEV_PACKAGE_DIR lib/cmake/qel_dev)
 
 # The station tool goes into the package too: qel_dev_add_plugin checks plug-ins with it.
-install(TARGETS qel_dev lvhost lvimport qelstation qel_sse_math EXPORT qel_devTargets
+install(TARGETS qel_dev lvhost lvimport qelstation qel_sse_math qel_module_runtime EXPORT qel_devTargets
   RUNTIME DESTINATION bin
   LIBRARY DESTINATION lib
   ARCHIVE DESTINATION lib)

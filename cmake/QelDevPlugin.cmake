@@ -105,7 +105,8 @@ function(qel_dev_add_plugin name)
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
   target_link_libraries(${name} PRIVATE qel_dev::qel_dev qel_dev::sse_math)
-  # Without -static the posix-thread runtime would import libwinpthread-1.dll.
+  # The static runtime, so the plug-in imports no compiler DLLs; qel_dev::qel_dev adds
+  # qel_dev::module_runtime, which makes that runtime give back at unload what it took.
   target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++ -static)
   # A refused definition of an entry point is reported with the declaration qel_dev expects.
   set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER

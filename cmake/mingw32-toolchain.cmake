@@ -1,9 +1,13 @@
-# Cross toolchain: 32-bit Windows with the posix-thread mingw-w64 compilers.
+# Cross toolchain: 32-bit Windows with the win32-thread mingw-w64 compilers.
+# The win32 thread model's runtime keeps no state of its own beyond what every DLL built
+# here gives back at unload (see QelModuleRuntime.cmake); the posix model's threading
+# runtime, linked statically, takes a TLS slot, handles and memory per load that nothing
+# can give back.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

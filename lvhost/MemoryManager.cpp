@@ -5,6 +5,9 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "LVHost.h"
 #include "LVRTTable.h"
@@ -22,8 +25,22 @@ struct Fault {
   bool Fires() { return remaining != 0 && --remaining == 0; }
 };
 
+#if defined(_WIN32)
+// GCC's win32 thread model, which the Windows build uses, has no std::mutex.
+class Lock {
+ public:
+  void lock() { AcquireSRWLockExclusive(&lock_); }
+  void unlock() { ReleaseSRWLockExclusive(&lock_); }
+
+ private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
+};
+#else
+using Lock = std::mutex;
+#endif
+
 struct Manager {
-  std::mutex lock;
+  Lock lock;
   std::unordered_map<const void*, size_t> live;  // handle -> bytes of its block
   std::vector<Call> calls;
   Fault resizeFault;
@@ -82,7 +99,7 @@ constexpr MgErr kArgumentError = 1;
 
 MgErr HostNumericArrayResize(int32_t typeCode, int32_t numDims, UHandle* handle, int32_t count) {
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   Call call{CallKind::Resize, handle ? *handle : nullptr, typeCode, count, 0};
   if (m.resizeFault.Fires()) {
     call.result = m.resizeFault.code;
@@ -99,7 +116,7 @@ MgErr HostNumericArrayResize(int32_t typeCode, int32_t numDims, UHandle* handle,
 
 MgErr HostDSDisposeHandle(UHandle handle) {
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   Call call{CallKind::Dispose, handle, 0, 0, 0};
   if (m.disposeFault.Fires()) {
     call.result = m.disposeFault.code;
@@ -124,25 +141,25 @@ int32_t ElementSize(int32_t typeCode) {
 
 size_t LiveHandles() {
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   return m.live.size();
 }
 
 bool IsLive(const void* handle) {
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   return m.live.count(handle) != 0;
 }
 
 void FailResize(int nth, MgErr code) {
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   m.resizeFault = Fault{nth, code};
 }
 
 void FailDispose(int nth, MgErr code) {
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   m.disposeFault = Fault{nth, code};
 }
 
@@ -153,19 +170,19 @@ void ClearFaults() {
 
 std::vector<Call> Calls() {
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   return m.calls;
 }
 
 void ClearCalls() {
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   m.calls.clear();
 }
 
 UHandle NewBlock(int32_t typeCode, int32_t count, const void* values) {
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   size_t elements = size_t(count) * size_t(ElementSize(typeCode));
   UHandle handle = nullptr;
   if (!Reshape(m, &handle, kCountBytes + elements)) Misuse("out of memory making a block", nullptr);
@@ -182,7 +199,7 @@ void Free(const void* handle, int levels) {
     for (int32_t i = 0; i < DimSize(h); ++i) Free(ElementHandle(h, i), levels - 1);
   }
   Manager& m = State();
-  std::lock_guard<std::mutex> guard(m.lock);
+  std::lock_guard<Lock> guard(m.lock);
   Release(m, h);
 }
 

@@ -16,5 +16,10 @@ ExitStatus RunExport(const Options& options, Console& console);
 ExitStatus RunLock(const Options& options, Console& console);
 ExitStatus RunCheckPlugin(const Options& options, Console& console);
 ExitStatus RunPluginCycle(const Options& options, Console& console);
+ExitStatus RunInit(const Options& options, Console& console);
+ExitStatus RunRsc(const Options& options, Console& console);
+
+// --version: the tool's and the station's qel_dev.dll's versions.
+ExitStatus RunVersion(const Options& options, Console& console);
 
 }  // namespace station

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CommandFunctions.h"
+#include "JsonReport.h"
+#include "StationChoice.h"
 
 namespace station {
 namespace {
@@ -15,29 +18,35 @@ const Command kCommands[] = {
      "Prints FormattedVersionInfo: qel_dev's version, the loaded plug-ins' versions and\n"
      "texts, and the configuration. With --load the station's plug-ins are loaded first\n"
      "as 'load' does (from ENTRY, else from the controller list file) and unloaded after.\n",
-     "--load", 0, 1, RunReport, false},
+     "--load --json", 0, 1, RunReport, false},
     {"config", "config", "where qel_dev.rsc was found and its seven values",
      "Reads qel_dev.rsc as qel_dev does (beside this program, else beside qel_dev.dll),\n"
      "shows each value with the outcome of its accessor, and says for each folder or file\n"
      "it names whether it exists.\n",
-     "", 0, 0, RunConfig, false},
-    {"load", "load [ENTRY]", "the station sequence: controller, device, both started",
+     "--json", 0, 0, RunConfig, false},
+    {"load", "load [ENTRY] [--timeout SECONDS] [--no-lock]", "the station sequence: controller, device, both started",
      "Runs the typical station sequence, each step with its outcome and texts:\n"
      "LoadControllerLibrary with ENTRY (a file name, optionally '|' and options) or, without\n"
      "ENTRY, the first entry of the controller list file that loads; ID_Device;\n"
      "VerifyDeviceSpecificDllVersion; LoadDeviceLibrary. qel_dev copies a library found\n"
      "only in the released folder into the local folder first. Then both plug-ins are\n"
-     "unloaded, the device-specific library first.\n",
-     "", 0, 1, RunLoad, false},
-    {"verify", "verify [ENTRY]", "the three version checks against the released copies",
+     "unloaded, the device-specific library first. When the controller list fails, each\n"
+     "entry is tried alone and shown with its own answer. The sequence holds the station\n"
+     "lock, as a device call does (--no-lock: without it); a plug-in call that has not\n"
+     "returned after --timeout seconds (default 30) ends the tool, naming the entry point.\n",
+     "--timeout --no-lock --json", 0, 1, RunLoad, false},
+    {"verify", "verify [ENTRY] [--no-lock]", "the three version checks against the released copies",
      "VerifyCommonDeviceDllVersion for qel_dev.dll; then the controller's check as\n"
      "LoadControllerLibrary returns it (ENTRY as for 'load') and, after ID_Device,\n"
-     "VerifyDeviceSpecificDllVersion; each with its short message and its long text.\n",
-     "", 0, 1, RunVerify, false},
+     "VerifyDeviceSpecificDllVersion; each with its short message and its long text, the\n"
+     "versions compared, and for a difference which copy is newer and what brings the\n"
+     "local copy up to date. Holds the station lock meanwhile (--no-lock: without it).\n",
+     "--no-lock --json", 0, 1, RunVerify, false},
     {"update", "update NAME", "copies a released library over its local copy",
      "UpdateLocalDLL for the library NAME (a library entry; options are ignored): the\n"
-     "released copy replaces the local one, read-only or not.\n",
-     "", 1, 1, RunUpdate, false},
+     "released copy replaces the local one, read-only or not. Shows the versions from and\n"
+     "to, and says when the released copy is the older one.\n",
+     "--json", 1, 1, RunUpdate, false},
     {"export", "export TABLE [-o FILE] [--trailer TEXT] [--order LIST]",
      "writes every combination of a vector table through vecxml",
      "Reads TABLE, a text file of named vectors, one a line:\n"
@@ -58,7 +67,7 @@ const Command kCommands[] = {
      "it for SECONDS before giving it back, to watch other processes wait. While another\n"
      "process holds it, says which (process id, program, how long it has held it); gives\n"
      "up after --timeout seconds (default 60, as qel_dev waits).\n",
-     "--hold --timeout", 0, 0, RunLock, false},
+     "--hold --timeout --json", 0, 0, RunLock, false},
     {"check-plugin", "check-plugin FILE [--device DEV] [--options TEXT] [--timeout SECONDS]",
      "checks a plug-in library before it reaches a station",
      "Which interface FILE implements (controller or device, from its exports); each\n"
@@ -71,29 +80,61 @@ const Command kCommands[] = {
      "With --device DEV, FILE is a controller and DEV the device library it names: both\n"
      "are checked, then run as a pair, DEV started with the options from ID_Device's\n"
      "entry. One line per finding, then the verdict.\n",
-     "--options --timeout --device", 1, 1, RunCheckPlugin, false},
+     "--options --timeout --device --json", 1, 1, RunCheckPlugin, false},
     {"plugin-cycle", "plugin-cycle FILE [--device DEV] [--options TEXT]",
      "the cycle of check-plugin, in the current folder",
      "Loads FILE (and DEV), calls every entry point as check-plugin describes, announcing\n"
      "each call before it is made, and releases them, printing the LabVIEW handles live\n"
      "before and after. check-plugin runs this in a child process with a time-out.\n",
      "--options --device", 1, 1, RunPluginCycle, true},
+    {"init", "init DIR [--released PATH] [--local PATH] [--firmware PATH] [--profiles PATH]\n"
+             "                [--controller-list FILE] [--revision-file FILE] [--menu PATH]\n"
+             "                [--controller ENTRY]",
+     "makes a station folder: folders, controller list, qel_dev.rsc, libraries",
+     "Makes DIR a working station: its folders (Released, Local, Firmware, Profiles, Menu),\n"
+     "a controller list with a commented example, a revision check file, qel_dev.rsc\n"
+     "(written by this tool: no compiler needed) and copies of qel_dev.dll (also into the\n"
+     "released folder, where verify compares it), vecxml.dll and this program. A flag\n"
+     "puts a place elsewhere (a folder ends in a backslash; a relative one lies in DIR);\n"
+     "--controller ENTRY becomes the controller list's first line. Refuses a DIR that\n"
+     "holds a qel_dev.rsc already.\n",
+     "--released --local --firmware --profiles --controller-list --revision-file --menu --controller",
+     1, 1, RunInit, false, false},
+    {"rsc", "rsc show [FILE] | rsc set KEY VALUE [FILE]", "shows or changes a value of qel_dev.rsc",
+     "show: the seven values of FILE (default: the station's qel_dev.rsc), as the platform\n"
+     "reads them. set: gives KEY the value VALUE (\"\" removes it) and writes the file anew,\n"
+     "through a temporary file that then takes its place, so a failed write leaves the old\n"
+     "file. Keys: RELEASED_DLL_PATH FIRMWARE_PATH PROFILE_PATH CONTROLLER_LIST_FILE\n"
+     "REVISION_CHECK_FILE LOCAL_DLL_PATH MENU_PATH.\n",
+     "", 1, 4, RunRsc, false, false},
 };
+
+// --version, run as a command of its own that the list does not show.
+const Command kVersionCommand = {"--version", "--version [--station DIR]", "", "", "", 0, 0, RunVersion, true};
 
 const char kExitCodes[] =
     "exit codes:\n"
     "  0   clean\n"
-    "  1   findings: version warnings, a missing folder or file, a plug-in that fails its check\n"
-    "  2   an error: from the libraries, or an input that cannot be used\n"
-    "  64  usage: the command line is wrong\n";
+    "  1   findings only: version warnings, a missing folder or file\n"
+    "  2   an error or a failure: from the libraries, a plug-in that fails its check, an\n"
+    "      input or station that cannot be used\n"
+    "  3   out of memory: qel_dev ended the process\n"
+    "  64  usage: the command line is wrong\n"
+    "  70  crashed: an exception nobody caught, shown with its code and module\n"
+    "  124 timed out: a plug-in call of load did not return within --timeout\n";
 
 void PrintList(std::FILE* to) {
   std::fputs(
       "usage: qelstation COMMAND [ARGUMENTS]\n"
       "\n"
+      "       qelstation --version [--station DIR]\n"
+      "\n"
       "Runs the station's libraries as a LabVIEW diagram would and says what happened.\n"
-      "Run it from the station's folder: qel_dev.rsc is found beside this program or\n"
-      "beside qel_dev.dll.\n"
+      "The station: --station DIR (on every command), else the current folder when it\n"
+      "holds qel_dev.dll and qel_dev.rsc, else this program's folder. The tool uses that\n"
+      "folder's qel_dev.dll, and qel_dev reads the qel_dev.rsc beside it. --json (config,\n"
+      "load, verify, report, lock, check-plugin): one JSON document on standard output.\n"
+      "Diagnostics go to standard output, mistakes in the command line to standard error.\n"
       "\n"
       "commands:\n",
       to);
@@ -108,6 +149,7 @@ void PrintHelp(const Command& command, std::FILE* to) {
 }
 
 bool Accepts(const Command& command, const std::string& flag) {
+  if (flag == "--station" && command.name != std::string("init")) return true;
   std::string flags = std::string(" ") + command.flags + " ";
   return flags.find(" " + flag + " ") != std::string::npos;
 }
@@ -122,6 +164,17 @@ struct Flag {
 
 const Flag kFlags[] = {
     {"--load", &Options::load, nullptr, nullptr},
+    {"--json", &Options::json, nullptr, nullptr},
+    {"--no-lock", &Options::noLock, nullptr, nullptr},
+    {"--station", nullptr, &Options::station, nullptr},
+    {"--released", nullptr, &Options::releasedPath, nullptr},
+    {"--firmware", nullptr, &Options::firmwarePath, nullptr},
+    {"--profiles", nullptr, &Options::profilePath, nullptr},
+    {"--controller-list", nullptr, &Options::controllerListFile, nullptr},
+    {"--revision-file", nullptr, &Options::revisionCheckFile, nullptr},
+    {"--local", nullptr, &Options::localPath, nullptr},
+    {"--menu", nullptr, &Options::menuPath, nullptr},
+    {"--controller", nullptr, &Options::controllerEntry, nullptr},
     {"-o", nullptr, &Options::output, nullptr},
     {"--trailer", nullptr, &Options::trailer, nullptr},
     {"--order", nullptr, &Options::order, nullptr},
@@ -231,7 +284,77 @@ bool ParseArguments(const Command& command, int argc, const char* const* argv,
   return true;
 }
 
+namespace {
+
+const char* MeaningOf(ExitStatus status) {
+  switch (status) {
+    case kExitClean: return "clean";
+    case kExitFindings: return "findings only";
+    case kExitError: return "an error or a failure";
+    case kExitOutOfMemory: return "out of memory";
+    case kExitUsage: return "usage";
+    case kExitCrashed: return "crashed";
+    case kExitTimedOut: return "timed out";
+    default: return "other";
+  }
+}
+
+// Settles the station and loads its qel_dev.dll; a problem is the command's failure.
+bool SettleStation(const Command& command, Options* options, Console& console) {
+  StationChoice choice;
+  std::string problem;
+  if (!command.onStation) {
+    if (!ChooseStation(options->station, &choice, &problem)) {
+      console.Fault("%s", problem.c_str());
+      return false;
+    }
+  } else if (!ChooseStation(options->station, &choice, &problem) || !LoadStationLibrary(choice, &problem)) {
+    console.Fault("%s", problem.c_str());
+    return false;
+  }
+  options->stationFolder = choice.folder;
+  options->stationWhy = choice.why;
+  return true;
+}
+
+ExitStatus RunParsed(const Command& command, Options& options, Console& console) {
+  JsonReport report;
+  if (options.json) {
+    console.Record(&report);
+    report.Document()["command"] = command.name;
+  }
+  ExitStatus status = kExitError;
+  if (SettleStation(command, &options, console)) {
+    if (options.json) {
+      report.Document()["station"] = {{"folder", options.stationFolder}, {"chosen_by", options.stationWhy}};
+    }
+    status = command.run(options, console);
+  }
+  if (options.json) {
+    console.Record(nullptr);
+    report.Document()["exit_code"] = static_cast<int>(status);
+    report.Document()["exit_meaning"] = MeaningOf(status);
+    std::fprintf(console.Out(), "%s\n", report.Text().c_str());
+    std::fflush(console.Out());
+  }
+  return status;
+}
+
+}  // namespace
+
 ExitStatus RunStation(int argc, const char* const* argv, Console& console) {
+  // --station DIR may also stand before the command.
+  std::vector<const char*> arguments(argv, argv + argc);
+  std::string station;
+  if (arguments.size() >= 3 && std::string(arguments[1]) == "--station") {
+    station = arguments[2];
+    arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
+  } else if (arguments.size() >= 2 && std::string(arguments[1]).rfind("--station=", 0) == 0) {
+    station = arguments[1] + 10;
+    arguments.erase(arguments.begin() + 1);
+  }
+  argc = static_cast<int>(arguments.size());
+  argv = arguments.data();
   if (argc < 2) {
     PrintList(console.Err());
     return kExitUsage;
@@ -250,12 +373,13 @@ ExitStatus RunStation(int argc, const char* const* argv, Console& console) {
     PrintHelp(*command, console.Out());
     return kExitClean;
   }
-  const Command* command = FindCommand(first.c_str());
+  const Command* command = first == "--version" ? &kVersionCommand : FindCommand(first.c_str());
   if (command == nullptr) {
     console.Problem("no command '%s'; 'qelstation --help' lists them", first.c_str());
     return kExitUsage;
   }
   Options options;
+  options.station = station;
   std::string problem;
   if (!ParseArguments(*command, argc - 2, argv + 2, &options, &problem)) {
     console.Problem("%s", problem.c_str());
@@ -266,7 +390,7 @@ ExitStatus RunStation(int argc, const char* const* argv, Console& console) {
     PrintHelp(*command, console.Out());
     return kExitClean;
   }
-  return command->run(options, console);
+  return RunParsed(*command, options, console);
 }
 
 }  // namespace station

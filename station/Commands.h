@@ -19,6 +19,9 @@ struct Command {
   int maxOperands;
   ExitStatus (*run)(const Options& options, Console& console);
   bool hidden;  // run by qelstation itself, left out of the list
+  // Runs on a station's qel_dev.dll (--station, the current folder or this program's
+  // folder), which is loaded before the command runs.
+  bool onStation = true;
 };
 
 // Every command, in the order the list shows them.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ErrorCluster.h"
+#include "JsonReport.h"
 #include "TString.h"
 
 namespace station {
@@ -18,10 +19,39 @@ void Console::WriteLine(std::FILE* to, const char* prefix, const char* format, v
   std::fflush(to);
 }
 
+namespace {
+
+std::string Formatted(const char* format, va_list arguments) {
+  va_list copy;
+  va_copy(copy, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, arguments);
+  return text;
+}
+
+}  // namespace
+
 void Console::Line(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  WriteLine(out_, "", format, arguments);
+  if (report_ != nullptr) {
+    report_->Line(Formatted(format, arguments));
+  } else {
+    WriteLine(out_, "", format, arguments);
+  }
+  va_end(arguments);
+}
+
+void Console::Fault(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  if (report_ != nullptr) {
+    report_->Error(Formatted(format, arguments));
+  } else {
+    WriteLine(out_, "qelstation: ", format, arguments);
+  }
   va_end(arguments);
 }
 
@@ -49,6 +79,10 @@ void Console::Indented(const char* text, const char* indent) {
 }
 
 void Console::Outcome(const char* what, const ErrorCluster& error) {
+  if (report_ != nullptr) {
+    report_->Call(what, error);
+    return;
+  }
   const bool fatalOnly = error.FatalStatus() && error.Code() == 0 && error.Source().IsEmpty();
   if (!error.Status() && error.Code() == 0) {
     std::fprintf(out_, "%s: no error\n", what);
@@ -63,6 +97,10 @@ void Console::Outcome(const char* what, const ErrorCluster& error) {
 }
 
 void Console::Text(const char* label, const char* text) {
+  if (report_ != nullptr) {
+    report_->Text(label, text == nullptr ? "" : text);
+    return;
+  }
   if (text == nullptr || *text == '\0') {
     std::fprintf(out_, "%s: (none)\n", label);
   } else {

@@ -11,15 +11,25 @@ class TString;
 
 namespace station {
 
-// Results go to out, problems with the command itself to err. terminal says whether err
-// is a terminal, the only place progress is shown.
+class JsonReport;
+
+// Results and every diagnostic go to out, mistakes in the command line to err. terminal
+// says whether err is a terminal, the only place progress is shown. With a JSON report
+// the results go into it instead, and out gets the document at the end.
 class Console {
  public:
   Console(std::FILE* out, std::FILE* err, bool terminal);
 
+  // From now on Line, Fault, Outcome and Text go into report (null: printed again).
+  void Record(JsonReport* report) { report_ = report; }
+  JsonReport* Report() const { return report_; }
+
   // One line of output; a line feed is added.
   void Line(const char* format, ...) QEL_DEV_PRINTF(2, 3);
-  // One line on err, after "qelstation: ".
+  // A problem of the tool's own with what it was given (a file, a folder), on out after
+  // "qelstation: ".
+  void Fault(const char* format, ...) QEL_DEV_PRINTF(2, 3);
+  // A mistake in the command line, on err after "qelstation: ".
   void Problem(const char* format, ...) QEL_DEV_PRINTF(2, 3);
 
   // "<what>: no error", "<what>: warning <code>: <message>" or "<what>: error <code>:
@@ -49,6 +59,7 @@ class Console {
   std::FILE* err_;
   bool terminal_;
   bool progressShown_ = false;
+  JsonReport* report_ = nullptr;
 };
 
 }  // namespace station

@@ -4,13 +4,15 @@
 #include <atomic>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "CinHeader.h"
 #include "CommandFunctions.h"
+#include "ErrorCodes.h"
 #include "FolderListing.h"
 #include "HostHandles.h"
 #include "LVHost.h"
+#include "StationChoice.h"
+#include "Thread.h"
 #include "VectorTable.h"
 #include "WholeFile.h"
 #include "WindowsHandles.h"
@@ -61,7 +63,7 @@ class ProgressWatch {
       : console_(console) {
     if (!console.Terminal() || expected == 0) return;
     std::set<std::string> before = path.empty() ? TemporaryXmlFiles() : std::set<std::string>();
-    thread_ = std::thread([this, path, expected, before] {
+    thread_ = qel::Thread([this, path, expected, before] {
       std::string file = path;
       for (int ticks = 0; !done_; ++ticks) {
         ::Sleep(100);
@@ -78,7 +80,7 @@ class ProgressWatch {
   }
   ~ProgressWatch() {
     done_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (thread_.Joinable()) thread_.Join();
     console_.EndProgress();
   }
   ProgressWatch(const ProgressWatch&) = delete;
@@ -87,7 +89,7 @@ class ProgressWatch {
  private:
   Console& console_;
   std::atomic<bool> done_{false};
-  std::thread thread_;
+  qel::Thread thread_;
 };
 
 }  // namespace
@@ -96,16 +98,16 @@ ExitStatus RunExport(const Options& options, Console& console) {
   const std::string tablePath = options.operands[0];
   std::vector<unsigned char> bytes;
   if (!ReadWholeFile(tablePath, &bytes)) {
-    console.Problem("cannot read the table '%s'", tablePath.c_str());
+    console.Fault("cannot read the table '%s'", tablePath.c_str());
     return kExitError;
   }
   VectorTable table;
   TableProblem problem;
   if (!ParseVectorTable(std::string(bytes.begin(), bytes.end()), &table, &problem)) {
     if (problem.line > 0) {
-      console.Problem("%s:%d: %s", tablePath.c_str(), problem.line, problem.message.c_str());
+      console.Fault("%s:%d: %s", tablePath.c_str(), problem.line, problem.message.c_str());
     } else {
-      console.Problem("%s: %s", tablePath.c_str(), problem.message.c_str());
+      console.Fault("%s: %s", tablePath.c_str(), problem.message.c_str());
     }
     return kExitError;
   }
@@ -116,15 +118,18 @@ ExitStatus RunExport(const Options& options, Console& console) {
     return kExitUsage;
   }
 
-  const qel::UniqueModule vecxml(LoadLibraryA("vecxml.dll"));
+  const std::string module = options.stationFolder + "vecxml.dll";
+  const qel::UniqueModule vecxml(LoadLibraryExA(module.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!vecxml) {
-    console.Problem("cannot load vecxml.dll beside this program (Windows error %lu)", GetLastError());
+    console.Fault("cannot load vecxml.dll %s: '%s' (Windows error %lu); copy vecxml.dll there",
+                  options.stationFolder == ProgramFolder() ? "beside this program" : "in the station folder",
+                  module.c_str(), GetLastError());
     return kExitError;
   }
   std::string moduleProblem;
   CinRunRoutine run = FindRunRoutine(vecxml.get(), &moduleProblem);
   if (run == nullptr) {
-    console.Problem("%s", moduleProblem.c_str());
+    console.Fault("%s: %s", module.c_str(), moduleProblem.c_str());
     return kExitError;
   }
 
@@ -147,6 +152,17 @@ ExitStatus RunExport(const Options& options, Console& console) {
   ErrorCluster outcome(&errorIO);
   console.Outcome("CINRun", outcome);
   if (result != 0) console.Line("CINRun returned LabVIEW code %ld", static_cast<long>(result));
+  if (outcome.Status() && outcome.Code() == ErrorCodes::XmlFileFailed && !options.output.empty()) {
+    char full[MAX_PATH] = "";
+    char* name = nullptr;
+    GetFullPathNameA(options.output.c_str(), MAX_PATH, full, &name);
+    const std::string folder = name != nullptr ? std::string(full, name) : "";
+    if (!folder.empty() && !IsFolder(folder)) {
+      console.Line("  the XML file '%s' cannot be written: its folder '%s' does not exist", full, folder.c_str());
+    } else {
+      console.Line("  the XML file '%s' cannot be written there", full);
+    }
+  }
   if (!outcome.Status() && result == 0) {
     char full[MAX_PATH] = "";
     const std::string written = lvhost::ReadString(path.get());

@@ -28,7 +28,7 @@ ExitStatus Findings::Verdict() {
                   warnings_ > 0 ? (" and " + std::to_string(warnings_) + " warning" +
                                    (warnings_ == 1 ? "" : "s")).c_str()
                                 : "");
-    return kExitFindings;
+    return kExitError;
   }
   if (warnings_ > 0) {
     console_.Line("verdict: PASS with %d warning%s", warnings_, warnings_ == 1 ? "" : "s");

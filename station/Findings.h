@@ -22,7 +22,7 @@ class Findings {
   // Prints a line of a child's findings as it stands, counting its WARN and FAIL.
   void Relay(const std::string& line);
 
-  // "verdict: ..." and the exit status: findings for any warning or failure.
+  // "verdict: ..." and the exit status: error for a failure, findings for warnings only.
   ExitStatus Verdict();
 
  private:

@@ -19,6 +19,23 @@ struct Options {
   // differ between commands.
   std::set<std::string> given;
 
+  // --station DIR as given; and the station the tool settled on: its folder (full, with
+  // a trailing backslash) and why that one.
+  std::string station;
+  std::string stationFolder;
+  std::string stationWhy;
+
+  // --json: one JSON document on standard output instead of the lines.
+  bool json = false;
+
+  // load, verify --no-lock: the device sequence without the station lock.
+  bool noLock = false;
+
+  // init --released PATH and its kin, by the key each sets (RELEASED_DLL_PATH, ...);
+  // init --controller ENTRY: the controller list's first line.
+  std::string releasedPath, firmwarePath, profilePath, controllerListFile, revisionCheckFile,
+      localPath, menuPath, controllerEntry;
+
   // --help: print the command's help instead of running it.
   bool help = false;
 
@@ -42,8 +59,9 @@ struct Options {
   // checked with it as a pair.
   std::string device;
 
-  // check-plugin --timeout SECONDS: how long the load-and-start cycle may take; lock
-  // --timeout: how long to wait for the lock (60 when not given, as qel_dev waits).
+  // check-plugin --timeout SECONDS: how long the load-and-start cycle may take; load
+  // --timeout: how long one plug-in call may take; lock --timeout: how long to wait for
+  // the lock (when not given: as long as qel_dev waits).
   int timeoutSeconds = 30;
 
   // lock --hold SECONDS: how long to keep the lock after taking it.

@@ -1,15 +1,29 @@
 #include "StationSequence.h"
 
 #include <set>
+#include <vector>
 
+#include "ErrorCodes.h"
 #include "FolderListing.h"
+#include "JsonReport.h"
+#include "LibraryEntry.h"
+#include "StationChoice.h"
+#include "VersionComparison.h"
+#include "WholeFile.h"
 #include "qel_dev.h"
 
 namespace station {
 namespace {
 
+const char kControllerStart[] = "the controller library's VerifyControllerConnected or ControllerObjectPointer";
+
+std::string Local(const std::string& file) { return std::string(LocalDllPath(nullptr).CStr()) + file; }
+std::string Released(const std::string& file) { return std::string(ReleasedDllPath(nullptr).CStr()) + file; }
+
+std::string FileOf(const std::string& entry) { return qel::SplitLibraryEntry(entry).file; }
+
 // The libraries in the local folder now.
-std::set<std::string> LocalLibraries() { return FilesMatching(std::string(LocalDllPath(nullptr).CStr()) + "*.dll"); }
+std::set<std::string> LocalLibraries() { return FilesMatching(Local("*.dll")); }
 
 // What qel_dev copied from the released folder since before.
 void SayCopies(const std::set<std::string>& before, Console& console) {
@@ -20,46 +34,132 @@ void SayCopies(const std::set<std::string>& before, Console& console) {
   }
 }
 
-// One step's outcome and its text; true when the sequence may go on.
+// One step's outcome and its text; true when the sequence may go on. A warning is a
+// finding of the JSON report too.
 bool Step(const char* call, const ErrorCluster& error, const char* textLabel, const TString& text,
           ExitStatus* status, Console& console) {
   console.Outcome(call, error);
   if (textLabel != nullptr) console.Text(textLabel, text);
   *status = Worse(*status, StatusOf(error));
+  if (JsonReport* report = console.Report()) {
+    if (!error.Status() && error.Code() != 0) {
+      nlohmann::json finding = ClusterJson(error);
+      finding["call"] = call;
+      report->Add("findings", finding);
+    }
+  }
   return !error.Status();
+}
+
+// The file behind an error that names none, for the codes that stand for a file.
+void NameTheFile(const ErrorCluster& error, const std::string& library, Console& console) {
+  if (!error.Status()) return;
+  switch (error.Code()) {
+    case ErrorCodes::CannotOpen:
+    case ErrorCodes::ReadError:
+      console.Line("  the controller list file: '%s' (CONTROLLER_LIST_FILE in qel_dev.rsc)",
+                   ControllerListFile(nullptr).CStr());
+      break;
+    case ErrorCodes::FileMissing:
+    case ErrorCodes::CannotLoad:
+      if (!library.empty()) {
+        console.Line("  looked for '%s' (local) and '%s' (released)", Local(library).c_str(), Released(library).c_str());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The entries of the controller list as qel_dev reads them: one a line, blank lines
+// skipped, white space around each dropped.
+std::vector<std::string> ListEntries() {
+  std::vector<unsigned char> bytes;
+  std::vector<std::string> entries;
+  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return entries;
+  std::string line;
+  for (size_t i = 0; i <= bytes.size(); ++i) {
+    if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
+      line += static_cast<char>(bytes[i]);
+      continue;
+    }
+    const size_t first = line.find_first_not_of(" \t\v\f");
+    if (first != std::string::npos) entries.push_back(line.substr(first, line.find_last_not_of(" \t\v\f") - first + 1));
+    line.clear();
+  }
+  return entries;
+}
+
+// List mode told only that no entry started: each entry alone, with its own answer.
+void ShowEachEntry(CallWatch& watch, Console& console) {
+  const std::vector<std::string> entries = ListEntries();
+  console.Line("  the controller list '%s' holds %u entr%s; each alone:", ControllerListFile(nullptr).CStr(),
+               static_cast<unsigned>(entries.size()), entries.size() == 1 ? "y" : "ies");
+  for (size_t i = 0; i < entries.size(); ++i) {
+    ErrorCluster error;
+    const std::string call = "LoadControllerLibrary('" + entries[i] + "')";
+    watch.Start(call, kControllerStart);
+    LoadControllerLibrary(&error, entries[i].c_str());
+    watch.Done();
+    const std::string what = "    entry " + std::to_string(i + 1) + " '" + entries[i] + "'";
+    console.Outcome(what.c_str(), error);
+    NameTheFile(error, FileOf(entries[i]), console);
+    if (JsonReport* report = console.Report()) {
+      nlohmann::json tried = ClusterJson(error);
+      tried["entry"] = entries[i];
+      report->Add("entries_tried", tried);
+    }
+  }
 }
 
 }  // namespace
 
-ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, Console& console) {
+ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console) {
   ExitStatus status = kExitClean;
   const std::set<std::string> localBefore = LocalLibraries();
 
   std::string call = entry.empty() ? std::string("LoadControllerLibrary (from the controller list file)")
                                    : "LoadControllerLibrary('" + entry + "')";
   ErrorCluster loading;
+  watch.Start(call, kControllerStart);
   TString check = LoadControllerLibrary(&loading, entry.c_str());
+  watch.Done();
   bool loaded = Step(call.c_str(), loading, "  version check", check, &status, console);
   SayCopies(localBefore, console);
+  NameTheFile(loading, FileOf(entry), console);
+  if (!loaded && entry.empty() && loading.Code() == ErrorCodes::NoControllerStarted) ShowEachEntry(watch, console);
   if (!loaded) return status;
+  const std::string controller = ControllerDLL_FileName(false).CStr();
   console.Line("  controller library: %s", ControllerDLL_FileName(true).CStr());
+  ShowVersions(controller, ControllerDLL_FileName(true).CStr(), Released(controller),
+               "qelstation update " + controller, console);
 
   ErrorCluster identifying;
+  watch.Start("ID_Device", "the controller library's ID_Device");
   TString device = ID_Device(&identifying);
+  watch.Done();
   if (!Step("ID_Device", identifying, nullptr, TString(), &status, console)) return status;
   console.Line("  device library entry: '%s'", device.CStr());
 
   const std::set<std::string> beforeDevice = LocalLibraries();
+  const std::string deviceFile = FileOf(device.CStr());
   call = "VerifyDeviceSpecificDllVersion('" + std::string(device.CStr()) + "')";
   ErrorCluster verifying;
   check = VerifyDeviceSpecificDllVersion(&verifying, device);
   bool verified = Step(call.c_str(), verifying, "  version check", check, &status, console);
   SayCopies(beforeDevice, console);
+  NameTheFile(verifying, deviceFile, console);
+  if (verified) {
+    ShowVersions(deviceFile, Local(deviceFile), Released(deviceFile), "qelstation update " + deviceFile, console);
+  }
   if (!verified || end == SequenceEnd::kVerifyDevice) return status;
 
   call = "LoadDeviceLibrary('" + std::string(device.CStr()) + "')";
   ErrorCluster starting;
+  watch.Start(call, "the device-specific library's LibraryInitilize");
   TString text = LoadDeviceLibrary(&starting, device);
+  watch.Done();
+  NameTheFile(starting, deviceFile, console);
   if (!Step(call.c_str(), starting, "  LibraryInitilize wrote", text, &status, console)) return status;
   console.Line("  device library: %s", DeviceDLL_FileName(true).CStr());
   return status;
@@ -72,13 +172,26 @@ ExitStatus ShowConfigurationProblem(Console& console) {
   return StatusOf(reading);
 }
 
-void UnloadPlugins(Console& console) {
+ExitStatus VerifyCommonLibrary(Console& console) {
+  ErrorCluster common;
+  TString text = VerifyCommonDeviceDllVersion(&common);
+  ExitStatus status = kExitClean;
+  Step("VerifyCommonDeviceDllVersion", common, "  version check", text, &status, console);
+  const std::string loaded = CommonDLL_FileName(true).CStr();
+  ShowVersions("qel_dev.dll", loaded, Released("qel_dev.dll"),
+               "copy '" + Released("qel_dev.dll") + "' over '" + loaded + "'", console);
+  return status;
+}
+
+void UnloadPlugins(CallWatch& watch, Console& console) {
+  watch.Start("unloading the plug-ins", "the device-specific library's LibraryExit or the controller's ControllerExit");
   ErrorCluster device;
   LoadDeviceLibrary(&device, TString());  // an empty entry only unloads
   // qel_dev exports no unload of its own: an entry that names no file unloads both
   // libraries and then finds no controller to check (error 15), which nobody needs here.
   ErrorCluster controller;
   LoadControllerLibrary(&controller, " ");
+  watch.Done();
   const bool unloaded = ControllerDLL_FileName(false).IsEmpty() && DeviceDLL_FileName(false).IsEmpty();
   console.Line("unloaded the plug-ins, device-specific library first: %s", unloaded ? "done" : "FAILED");
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "CallWatch.h"
 #include "Console.h"
 #include "ExitStatus.h"
 
@@ -15,16 +16,22 @@ enum class SequenceEnd {
 
 // LoadControllerLibrary with entry (empty: the controller list file), ID_Device,
 // VerifyDeviceSpecificDllVersion and, up to kLoadDevice, LoadDeviceLibrary; each step
-// with its own cluster, its outcome and its texts. Stops at the first error. Reports the
-// libraries that qel_dev copied into the local folder on the way.
-ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, Console& console);
+// with its own cluster, its outcome and its texts, the versions each check compared,
+// and where a step failed on a file, which file. Stops at the first error. Reports the
+// libraries that qel_dev copied into the local folder on the way; when the controller
+// list fails, tries each of its entries alone and shows each one's own answer. Every
+// call runs under watch.
+ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console);
 
 // Reads qel_dev.rsc again and shows what went wrong, if anything: the libraries read it
 // on first use and drop that read's errors, leaving only their consequences to be seen.
 ExitStatus ShowConfigurationProblem(Console& console);
 
+// VerifyCommonDeviceDllVersion with its texts and the versions it compared.
+ExitStatus VerifyCommonLibrary(Console& console);
+
 // Unloads the device-specific library, then the controller library, each with its exit
 // entry point, and says so.
-void UnloadPlugins(Console& console);
+void UnloadPlugins(CallWatch& watch, Console& console);
 
 }  // namespace station

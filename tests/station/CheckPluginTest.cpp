@@ -82,20 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
         PluginCase{"check-both", PluginFixture("plain"), "plain.dll", {}, 0,
                    {"  ok    implements the controller interface", "  ok    implements the device interface",
                     "  ok    cycle: LibraryExit returned", "  ok    cycle: ControllerExit returned", "verdict: PASS"}},
-        PluginCase{"check-failing", PluginFixture("verify_fails"), "verify_fails.dll", {}, 1,
+        PluginCase{"check-failing", PluginFixture("verify_fails"), "verify_fails.dll", {}, 2,
                    {"  FAIL  cycle: VerifyControllerConnected reported error 5002: Fixture Controller Not Connected",
                     "  note  cycle: ControllerExit not called, as the start failed", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-missing", "", "absent.dll", {}, 2, {"qelstation: cannot read 'absent.dll'"}},
-        PluginCase{"check-neither", BinDirectory() + "qel_dev.dll", "qel_dev.dll", {}, 1,
+        PluginCase{"check-neither", BinDirectory() + "qel_dev.dll", "qel_dev.dll", {}, 2,
                    {"  FAIL  implements neither interface", "  note  cycle: skipped, nothing to start under a plain name"}},
-        PluginCase{"check-executable", BinDirectory() + "qelstation.exe", "qelstation.exe", {}, 1,
+        PluginCase{"check-executable", BinDirectory() + "qelstation.exe", "qelstation.exe", {}, 2,
                    {"  FAIL  not a DLL (an executable?)"}},
-        PluginCase{"check-not-module", BinDirectory() + "plugin-fixtures\\not_module.dat", "not_module.dll", {}, 1,
+        PluginCase{"check-not-module", BinDirectory() + "plugin-fixtures\\not_module.dat", "not_module.dll", {}, 2,
                    {"  FAIL  not a Windows module (no MZ header)", "verdict: FAIL, 1 problem"}},
-        PluginCase{"check-unversioned", PluginFixture("unversioned"), "unversioned.dll", {}, 1,
+        PluginCase{"check-unversioned", PluginFixture("unversioned"), "unversioned.dll", {}, 2,
                    {"  FAIL  version resource: none; qel_dev cannot read its version (error 15 at the version "
                     "check) and leaves it out of the version report"}},
-        PluginCase{"check-german", PluginFixture("german"), "german.dll", {}, 1,
+        PluginCase{"check-german", PluginFixture("german"), "german.dll", {}, 2,
                    {"  ok    version resource: fixed file version 1.0.0.0",
                     "  FAIL  version resource: no \"FileVersion\" in a 040904B0 string table (language 0409, "
                     "code page 04B0), the only one qel_dev reads: the version report shows an empty name and "
@@ -103,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         PluginCase{"check-pre", PluginFixture("pre"), "pre.dll", {}, 1,
                    {"  WARN  version resource: flagged pre-release: stations show warning 3 for it",
                     "verdict: PASS with 1 warning"}},
-        PluginCase{"check-renamed", BinDirectory() + "mockctl.dll", "renamed.dll", {}, 1,
+        PluginCase{"check-renamed", BinDirectory() + "mockctl.dll", "renamed.dll", {}, 2,
                    {"  FAIL  version resource: \"OriginalFilename\" 'mockctl.dll' is not the file's name "
                     "'renamed.dll'"}},
-        PluginCase{"check-stdcall", OddPlugin("odd_stdcall"), "odd_stdcall.dll", {}, 1,
+        PluginCase{"check-stdcall", OddPlugin("odd_stdcall"), "odd_stdcall.dll", {}, 2,
                    {"  FAIL  VerifyControllerConnected: only the decorated name 'VerifyControllerConnected@20' "
                     "is exported, which qel_dev does not find; a __stdcall name: declare the entry point "
                     "extern \"C\" without __stdcall (qel_dev calls it with the C convention, the caller "
@@ -115,46 +115,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "not find; a __stdcall name: declare the entry point extern \"C\" without __stdcall (qel_dev "
                     "calls it with the C convention, the caller removing the arguments)",
                     "  note  cycle: skipped, nothing to start under a plain name"}},
-        PluginCase{"check-runtime", OddPlugin("runtime\\odd_runtime"), "odd_runtime.dll", {}, 1,
+        PluginCase{"check-runtime", OddPlugin("runtime\\odd_runtime"), "odd_runtime.dll", {}, 2,
                    {"  FAIL  imports libstdc++-6.dll, which a station lacks; link the run-time statically "
                     "(-static-libgcc -static-libstdc++ -static)",
                     "  FAIL  cycle: Windows cannot load odd_runtime.dll (error 126: Module not found.)"}},
-        PluginCase{"check-message-box", OddPlugin("odd_message_box"), "odd_message_box.dll", {"--timeout", "3"}, 1,
+        PluginCase{"check-message-box", OddPlugin("odd_message_box"), "odd_message_box.dll", {"--timeout", "3"}, 2,
                    {"  FAIL  cycle: hung in VerifyControllerConnected after 3 s: it waits for something that does "
                     "not come, or in a message box"}},
-        PluginCase{"check-hang-in-exit", OddPlugin("odd_hang_exit"), "odd_hang_exit.dll", {"--timeout", "3"}, 1,
+        PluginCase{"check-hang-in-exit", OddPlugin("odd_hang_exit"), "odd_hang_exit.dll", {"--timeout", "3"}, 2,
                    {"  ok    cycle: ID_Device named 'odd.dll'",
                     "  FAIL  cycle: hung in ControllerExit after 3 s: it waits for something that does not come, "
                     "or in a message box", "verdict: FAIL, 1 problem"}},
-        PluginCase{"check-crash", OddPlugin("odd_crash"), "odd_crash.dll", {}, 1,
+        PluginCase{"check-crash", OddPlugin("odd_crash"), "odd_crash.dll", {}, 2,
                    {"  FAIL  cycle: access violation in VerifyControllerConnected (at odd_crash.dll+0x",
                     "verdict: FAIL, 1 problem"}},
-        PluginCase{"check-crash-in-id-device", OddPlugin("odd_crash_id"), "odd_crash_id.dll", {}, 1,
+        PluginCase{"check-crash-in-id-device", OddPlugin("odd_crash_id"), "odd_crash_id.dll", {}, 2,
                    {"  ok    cycle: VerifyControllerConnected started it, no error",
                     "  FAIL  cycle: access violation in ID_Device (at odd_crash_id.dll+0x", "verdict: FAIL, 1 problem"}},
-        PluginCase{"check-crash-in-version-info", OddPlugin("odd_crash_version"), "odd_crash_version.dll", {}, 1,
+        PluginCase{"check-crash-in-version-info", OddPlugin("odd_crash_version"), "odd_crash_version.dll", {}, 2,
                    {"  FAIL  cycle: access violation in ControllerVersionInfo (at odd_crash_version.dll+0x"}},
-        PluginCase{"check-exception-in-start", OddPlugin("odd_throw"), "odd_throw.dll", {}, 1,
+        PluginCase{"check-exception-in-start", OddPlugin("odd_throw"), "odd_throw.dll", {}, 2,
                    {"  FAIL  cycle: uncaught C++ exception (abort) in VerifyControllerConnected: "
                     "'std::runtime_error', what():  bench cable unplugged; no exception may leave an entry point: "
                     "catch it inside the plug-in",
                     "verdict: FAIL, 1 problem"}},
-        PluginCase{"check-exception-in-device-start", OddPlugin("odd_throw_device"), "odd_throw_device.dll", {}, 1,
+        PluginCase{"check-exception-in-device-start", OddPlugin("odd_throw_device"), "odd_throw_device.dll", {}, 2,
                    {"  FAIL  cycle: uncaught C++ exception (abort) in LibraryInitilize: 'std::runtime_error'"}},
         PluginCase{"check-exception-caught-inside", OddPlugin("odd_caught"), "odd_caught.dll", {}, 0,
                    {"  ok    cycle: VerifyControllerConnected started it, no error", "  ok    cycle: finished",
                     "verdict: PASS"}},
         PluginCase{"check-device-exception-caught-inside", OddPlugin("odd_caught_device"), "odd_caught_device.dll",
                    {}, 0, {"  ok    cycle: LibraryInitilize started it, no error", "verdict: PASS"}},
-        PluginCase{"check-abort", OddPlugin("odd_abort_device"), "odd_abort_device.dll", {}, 1,
+        PluginCase{"check-abort", OddPlugin("odd_abort_device"), "odd_abort_device.dll", {}, 2,
                    {"  FAIL  cycle: called abort in LibraryInitilize", "verdict: FAIL, 1 problem"}},
-        PluginCase{"check-exit", OddPlugin("odd_exit"), "odd_exit.dll", {}, 1,
+        PluginCase{"check-exit", OddPlugin("odd_exit"), "odd_exit.dll", {}, 2,
                    {"  FAIL  cycle: called exit in VerifyControllerConnected (exit code 3), which ends the "
                     "station's process"}},
-        PluginCase{"check-exit-process", OddPlugin("odd_exit_process"), "odd_exit_process.dll", {}, 1,
+        PluginCase{"check-exit-process", OddPlugin("odd_exit_process"), "odd_exit_process.dll", {}, 2,
                    {"  FAIL  cycle: called ExitProcess in VerifyControllerConnected (exit code 3), which ends the "
                     "station's process"}},
-        PluginCase{"check-callee-cleanup", OddPlugin("odd_kill_at"), "odd_kill_at.dll", {}, 1,
+        PluginCase{"check-callee-cleanup", OddPlugin("odd_kill_at"), "odd_kill_at.dll", {}, 2,
                    {"  ok    VerifyControllerConnected: exported (required)",
                     "  FAIL  cycle: VerifyControllerConnected removed 12 bytes of its own arguments from the stack: "
                     "it is a __stdcall (callee-cleanup) function exported under its plain name, and qel_dev calls "
@@ -176,16 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "  ok    cycle: ControllerExit returned", "verdict: PASS"},
                    {{BinDirectory() + "mockdev.dll", "mockdev.dll"}}},
         PluginCase{"check-pair-device-throws", BinDirectory() + "mockctl.dll", "mockctl.dll",
-                   {"--device", "mockdev.dll"}, 1,
+                   {"--device", "mockdev.dll"}, 2,
                    {"  FAIL  cycle: uncaught C++ exception (abort) in LibraryInitilize: 'std::runtime_error'"},
                    {{OddPlugin("odd_throw_device"), "mockdev.dll"}}},
         PluginCase{"check-pair-other-device", BinDirectory() + "mockctl.dll", "mockctl.dll",
-                   {"--device", "odd_caught_device.dll"}, 1,
+                   {"--device", "odd_caught_device.dll"}, 2,
                    {"  FAIL  cycle: ID_Device named 'mockdev.dll', not odd_caught_device.dll given with --device",
                     "  ok    cycle: ControllerExit returned"},
                    {{OddPlugin("odd_caught_device"), "odd_caught_device.dll"}}},
         PluginCase{"check-pair-not-a-device", BinDirectory() + "mockctl.dll", "mockctl.dll",
-                   {"--device", "other.dll"}, 1,
+                   {"--device", "other.dll"}, 2,
                    {"checking other.dll", "  FAIL  --device: a device library is needed here, and this is none",
                     "  note  cycle: skipped, nothing to start under a plain name"},
                    {{BinDirectory() + "mockctl.dll", "other.dll"}}},
@@ -193,11 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  ok    imports vendor.dll, which lies beside it: it must lie beside the plug-in in the "
                     "station's local library folder too (qel_dev copies only the plug-in itself there)",
                     "  ok    cycle: VerifyControllerConnected started it, no error", "verdict: PASS"}},
-        PluginCase{"check-import-missing", OddPlugin("vendor\\odd_vendor"), "odd_vendor.dll", {}, 1,
+        PluginCase{"check-import-missing", OddPlugin("vendor\\odd_vendor"), "odd_vendor.dll", {}, 2,
                    {"  FAIL  imports vendor.dll, which is neither beside it nor a Windows DLL: a station cannot "
                     "load it (error 14); put vendor.dll beside the plug-in, or link it statically",
                     "  FAIL  cycle: Windows cannot load odd_vendor.dll (error 126: Module not found.)"}},
-        PluginCase{"check-leak", OddPlugin("odd_leak"), "odd_leak.dll", {}, 1,
+        PluginCase{"check-leak", OddPlugin("odd_leak"), "odd_leak.dll", {}, 2,
                    {"  FAIL  cycle: live LabVIEW handles 0 before, 1 after: the plug-in leaves handles behind"}}),
     [](const ::testing::TestParamInfo<PluginCase>& info) { return CaseName(info.param.name); });
 

@@ -14,6 +14,18 @@ qel_dev_add_resource_file(station_fixture_no_backslash
   LOCAL_DLL_PATH [[Local\]])
 
 
+# Every value, as a station engineer writes them, for comparing with the file that
+# qelstation rsc set writes (KitTest.cpp holds the same values).
+qel_dev_add_resource_file(station_fixture_all_values
+  OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/all_values"
+  RELEASED_DLL_PATH [[\\server\released share\]]
+  FIRMWARE_PATH [[C:\Station\Firm ware\]]
+  PROFILE_PATH [[C:\Station\"Profiles"\]]
+  CONTROLLER_LIST_FILE [[C:\Station\controllers.txt]]
+  REVISION_CHECK_FILE [[C:\Station\Menu\revision.txt]]
+  LOCAL_DLL_PATH [[Local\]]
+  MENU_PATH [[D:\Menus, old\]])
+list(APPEND STATION_FIXTURES station_fixture_all_values)
 
 # Plug-ins with faults that check-plugin must find: bin/station-fixtures/<name>.dll.
 add_library(fake_runtime SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FakeRuntime.cpp)

@@ -58,7 +58,7 @@ ChildProcess::ChildProcess(const std::string& exe, const std::vector<std::string
   writer.reset();  // the child holds the only write end now
   // Polls instead of blocking in ReadFile: a process the child starts (Wine's desktop
   // process, say) may inherit the write end and hold it long after the child has ended.
-  reader_ = std::thread([this] {
+  reader_ = qel::Thread([this] {
     char buffer[4096];
     for (;;) {
       bool ended = !process_ || WaitForSingleObject(process_.get(), 0) != WAIT_TIMEOUT;
@@ -86,7 +86,7 @@ ChildProcess::~ChildProcess() {
     if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.get(), 99);
     WaitForSingleObject(process_.get(), INFINITE);
   }
-  if (reader_.joinable()) reader_.join();
+  if (reader_.Joinable()) reader_.Join();
   DeleteCriticalSection(&outputLock_);
 }
 
@@ -121,7 +121,7 @@ ChildResult ChildProcess::Wait(DWORD timeoutMs) {
     result.finished = true;
   }
   GetExitCodeProcess(process_.get(), &result.exitCode);
-  if (reader_.joinable()) reader_.join();
+  if (reader_.Joinable()) reader_.Join();
   result.output = OutputSoFar();
   return result;
 }

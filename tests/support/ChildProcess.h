@@ -7,9 +7,9 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Thread.h"
 #include "WindowsHandles.h"
 
 namespace testing_support {
@@ -42,7 +42,7 @@ class ChildProcess {
   qel::UniqueHandle process_;
   DWORD id_ = 0;
   qel::UniqueHandle readEnd_;
-  std::thread reader_;
+  qel::Thread reader_;
   CRITICAL_SECTION outputLock_;
   std::string output_;
 };

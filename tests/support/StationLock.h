@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 
+#include "Thread.h"
 #include "WindowsHandles.h"
 
 namespace testing_support {
@@ -17,10 +17,10 @@ inline const char* StationLockState() {
   const qel::UniqueHandle mutex(OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, "QEL_DEV Lock"));
   DWORD result = WAIT_FAILED;
   if (mutex) {
-    std::thread([&] {
+    qel::Thread([&] {
       result = WaitForSingleObject(mutex.get(), 0);
       if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex.get());
-    }).join();
+    }).Join();
   }
   switch (result) {
     case WAIT_OBJECT_0:

@@ -9,13 +9,13 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "DocumentCases.h"
 #include "HostFixture.h"
 #include "LVHost.h"
+#include "Thread.h"
 #include "VecxmlModule.h"
 
 namespace {
@@ -443,7 +443,7 @@ TEST_F(CinRunTest, ConcurrentRunsGiveTheSameBytesAsOneAtATime) {
 
   const int kThreads = 8, kRunsEach = 4;
   std::vector<MgErr> results(kThreads * kRunsEach, -1);
-  std::vector<std::thread> threads;
+  std::vector<qel::Thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int k = 0; k < kRunsEach; ++k) {
@@ -455,7 +455,7 @@ TEST_F(CinRunTest, ConcurrentRunsGiveTheSameBytesAsOneAtATime) {
       }
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (qel::Thread& thread : threads) thread.Join();
   for (int i = 0; i < kThreads * kRunsEach; ++i) {
     EXPECT_EQ(results[size_t(i)], 0) << "run " << i;
     EXPECT_TRUE(ReadFile(folder_ / ("run" + std::to_string(i) + ".xml")) == expected) << "run " << i;

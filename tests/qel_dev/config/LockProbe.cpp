@@ -10,7 +10,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "LockProbeShared.h"
@@ -18,6 +17,7 @@
 #include "StationLock.h"
 #include "ResourceLock.h"
 #include "StateCache.h"
+#include "Thread.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ class HolderThread {
   HolderThread()
       : taken_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
         release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-    thread_ = std::thread([this] {
+    thread_ = qel::Thread([this] {
       HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kLockName);
       WaitForSingleObject(mutex, INFINITE);
       SetEvent(taken_);
@@ -87,9 +87,9 @@ class HolderThread {
   HolderThread& operator=(const HolderThread&) = delete;
 
   void Release() {
-    if (!thread_.joinable()) return;
+    if (!thread_.Joinable()) return;
     SetEvent(release_);
-    thread_.join();
+    thread_.Join();
     CloseHandle(taken_);
     CloseHandle(release_);
   }
@@ -97,7 +97,7 @@ class HolderThread {
  private:
   HANDLE taken_;
   HANDLE release_;
-  std::thread thread_;
+  qel::Thread thread_;
 };
 
 HANDLE OpenNamedEvent(const char* name) {
@@ -217,7 +217,7 @@ int ErrorFirst(const std::vector<std::string>&) {
 int AbandonedByThread(const std::vector<std::string>&) {
   std::optional<ResourceLock> left;  // outlives its thread; its release there fails
   ErrorCluster holderError;
-  std::thread([&] { left.emplace(&holderError, true); }).join();
+  qel::Thread([&] { left.emplace(&holderError, true); }).Join();
   SayError("holder", holderError);
   MakeCacheValid();
 
@@ -394,7 +394,7 @@ int Load(const std::vector<std::string>& arguments) {
   }
   int threads = std::atoi(arguments.at(1).c_str());
   int rounds = std::atoi(arguments.at(2).c_str());
-  std::vector<std::thread> workers;
+  std::vector<qel::Thread> workers;
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([shared, rounds] {
       for (int round = 0; round < rounds; ++round) {
@@ -412,7 +412,7 @@ int Load(const std::vector<std::string>& arguments) {
       }
     });
   }
-  for (std::thread& worker : workers) worker.join();
+  for (qel::Thread& worker : workers) worker.Join();
   UnmapViewOfFile(shared);
   CloseHandle(mapping);
   Say("done");

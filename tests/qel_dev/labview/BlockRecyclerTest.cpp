@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "BlockRecycler.h"
+#include "Thread.h"
 
 #include <malloc.h>
 
@@ -144,7 +144,7 @@ TEST(BlockRecycler, ManyThreadsNeverShareABlockAndStayWithinTheBound) {
   constexpr int kThreads = 8;
   constexpr int kRounds = 2000;
   std::vector<int> failures(kThreads, 0);
-  std::vector<std::thread> threads;
+  std::vector<qel::Thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < kRounds; ++round) {
@@ -154,7 +154,7 @@ TEST(BlockRecycler, ManyThreadsNeverShareABlockAndStayWithinTheBound) {
         unsigned char* mark = static_cast<unsigned char*>(block);
         std::memset(mark, t, 16);
         std::memset(mark + bytes - 16, t, 16);
-        std::this_thread::yield();
+        qel::Thread::LetOthersRun();
         for (size_t i = 0; i < 16; ++i)
           if (mark[i] != t || mark[bytes - 16 + i] != t) ++failures[size_t(t)];
         if (recycler.Held().bytes > recycler.MostHeld()) ++failures[size_t(t)];
@@ -162,7 +162,7 @@ TEST(BlockRecycler, ManyThreadsNeverShareABlockAndStayWithinTheBound) {
       }
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (qel::Thread& thread : threads) thread.Join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[size_t(t)], 0) << "thread " << t;
   EXPECT_LE(recycler.Held().bytes, recycler.MostHeld());
 }

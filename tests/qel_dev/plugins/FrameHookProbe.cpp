@@ -26,10 +26,10 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "ProbeOutput.h"
 #include "StationLock.h"
+#include "Thread.h"
 
 using testing_support::Say;
 
@@ -43,7 +43,7 @@ HWND Frame = nullptr;
 HWND Second = nullptr;
 HWND MessageWindow = nullptr;  // the frame thread's own window for RunOnFrameThread
 DWORD FrameThreadId = 0;
-std::thread FrameThread;  // joined before the probe exits: Wine may crash a process that
+qel::Thread FrameThread;  // joined before the probe exits: Wine may crash a process that
                           // ends while another of its threads still runs
 HMODULE StationModule = nullptr;
 HHOOK WatchHook = nullptr;
@@ -82,7 +82,7 @@ void OnFrameThread(Work work) {
 void StartFrameThread() {
   if (MessageWindow != nullptr) return;
   HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  FrameThread = std::thread([started] {
+  FrameThread = qel::Thread([started] {
     MessageWindow = Create("FrameHookProbeRunner", WS_POPUP, nullptr);
     FrameThreadId = GetCurrentThreadId();
     SetEvent(started);
@@ -220,9 +220,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (FrameThread.joinable()) {
+  if (FrameThread.Joinable()) {
     PostThreadMessageA(FrameThreadId, WM_QUIT, 0, 0);
-    FrameThread.join();
+    FrameThread.Join();
   }
   return 0;
 }

@@ -12,11 +12,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "PluginStation.h"
+#include "Thread.h"
 
 namespace {
 
@@ -186,14 +186,14 @@ TEST(LocalCopy, ProcessesSideBySideOnFirstUseEachLoadAWholeCopy) {
   // Releases replaced meanwhile: alternately the two builds, each put in place by rename.
   struct Releaser {
     std::atomic<bool> on{true};
-    std::thread thread;
+    qel::Thread thread;
     ~Releaser() { Stop(); }
     void Stop() {
       on = false;
-      if (thread.joinable()) thread.join();
+      if (thread.Joinable()) thread.Join();
     }
   } releaser;
-  releaser.thread = std::thread([&] {
+  releaser.thread = qel::Thread([&] {
     for (int i = 0; releaser.on; ++i) {
       std::string released = station.ReleasedPath("big" + std::to_string(i % kRoundsPerBatch) + ".dll");
       std::string next = station.ReleasedPath("next.tmp");
