@@ -77,11 +77,6 @@ void CheckEntryPoints(const PluginInterface& contract, const PeImage& image, Fin
   }
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Every import must be there on a station: Windows', qel_dev.dll, or one that lies beside
@@ -94,11 +89,11 @@ std::vector<std::string> CheckImports(const std::string& path, const PeImage& im
     } else if (IsWindowsDll(dll)) {
       findings.Ok("imports " + dll + " (Windows)");
     } else if (OneOf(kRuntimeDlls, sizeof kRuntimeDlls / sizeof kRuntimeDlls[0], dll) &&
-               !FileExists(FolderOf(path) + dll)) {
+               !FileExists(qel::DirectoryPart(path) + dll)) {
       findings.Fail("imports " + dll + ", which a station lacks; link the run-time statically " +
                     "(-static-libgcc -static-libstdc++ -static)");
-    } else if (FileExists(FolderOf(path) + dll)) {
-      beside.push_back(FolderOf(path) + dll);
+    } else if (FileExists(qel::DirectoryPart(path) + dll)) {
+      beside.push_back(qel::DirectoryPart(path) + dll);
       findings.Ok("imports " + dll + ", which lies beside it: it must lie beside the plug-in in the station's "
                   "local library folder too (qel_dev copies only the plug-in itself there)");
     } else {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "WindowsHandles.h"
 #include "qel_dev.h"
 
 namespace station {
@@ -13,13 +14,11 @@ const char kLockName[] = "QEL_DEV Lock";
 const char kBlockName[] = "QEL_DEV Mem";
 
 std::string ProgramOf(uint32_t processId) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (process == nullptr) return "";
+  const qel::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return "";
   char path[MAX_PATH];
   DWORD length = MAX_PATH;
-  std::string program = QueryFullProcessImageNameA(process, 0, path, &length) ? path : "";
-  CloseHandle(process);
-  return program;
+  return QueryFullProcessImageNameA(process.get(), 0, path, &length) ? path : "";
 }
 
 double MsSince(const LARGE_INTEGER& start) {
@@ -32,17 +31,15 @@ double MsSince(const LARGE_INTEGER& start) {
 }  // namespace
 
 bool CurrentHolder(LockHolder* holder) {
-  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, kBlockName);
-  if (mapping == nullptr) return false;
+  const qel::UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, kBlockName));
+  if (!mapping) return false;
   ResourceLockHolder record = {0, 0};
-  if (void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) {
+  if (const qel::UniqueView view{MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0)}) {
     const volatile uint32_t* words =
-        static_cast<const volatile uint32_t*>(view) + ResourceLockHolderOffset / sizeof(uint32_t);
+        static_cast<const volatile uint32_t*>(view.get()) + ResourceLockHolderOffset / sizeof(uint32_t);
     record.processId = words[0];
     record.acquiredTick = words[1];
-    UnmapViewOfFile(view);
   }
-  CloseHandle(mapping);
   if (record.processId == 0) return false;
   holder->processId = record.processId;
   holder->program = ProgramOf(record.processId);
@@ -69,8 +66,8 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
   QueryPerformanceCounter(&start);
   // Our own handle on the mutex does the waiting, in slices, so that the wait is seen and
   // its limit is ours; qel_dev's lock then takes it at once, the mutex being recursive.
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, kLockName);
-  if (mutex == nullptr) {
+  const qel::UniqueHandle mutex(CreateMutexA(nullptr, FALSE, kLockName));
+  if (!mutex) {
     console.Line("taking the station lock: cannot open the mutex \"%s\" (Windows error %lu)", kLockName,
                  GetLastError());
     return kExitError;
@@ -81,7 +78,7 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
   for (;;) {
     const double waited = MsSince(start);
     const DWORD left = waited >= limitMs ? 0 : limitMs - static_cast<DWORD>(waited);
-    const DWORD result = WaitForSingleObject(mutex, left < 500 ? left : 500);
+    const DWORD result = WaitForSingleObject(mutex.get(), left < 500 ? left : 500);
     if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
       acquired = true;
       abandoned = result == WAIT_ABANDONED;
@@ -111,14 +108,10 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
     }
   }
   waitedMs_ = MsSince(start);
-  if (!acquired) {
-    CloseHandle(mutex);
-    return kExitError;
-  }
+  if (!acquired) return kExitError;
   ErrorCluster error;
   lock_.reset(new ResourceLock(&error, true));
-  ReleaseMutex(mutex);  // our own acquisition; qel_dev's keeps the mutex
-  CloseHandle(mutex);
+  ReleaseMutex(mutex.get());  // our own acquisition; qel_dev's keeps the mutex
   console.Outcome("taking the station lock", error);
   if (error.Status()) {
     lock_.reset();

@@ -16,4 +16,6 @@ size_t DirectoryEnd(const char* path) {
 
 std::string FileNamePart(const std::string& path) { return path.substr(DirectoryEnd(path.c_str())); }
 
+std::string DirectoryPart(const std::string& path) { return path.substr(0, DirectoryEnd(path.c_str())); }
+
 }  // namespace qel

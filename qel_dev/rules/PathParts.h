@@ -16,5 +16,7 @@ size_t DirectoryEnd(const char* path);
 
 // The file name with extension, without drive and directory.
 std::string FileNamePart(const std::string& path);
+// The drive and directory with the trailing separator, without the file name.
+std::string DirectoryPart(const std::string& path);
 
 }  // namespace qel

@@ -135,8 +135,7 @@ ChildResult RunChild(const std::string& exe, const std::vector<std::string>& arg
 std::string BinDirectory() {
   char path[MAX_PATH];
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string exe(path, length);
-  return exe.substr(0, exe.find_last_of("\\/") + 1);
+  return qel::DirectoryPart(std::string(path, length));
 }
 
 StationFolder::StationFolder(const std::string& name) {

@@ -56,6 +56,9 @@ TEST(PathParts, TheFileNameFollowsTheDriveAndTheLastSeparator) {
   EXPECT_EQ(qel::FileNamePart("\\\\server\\share\\"), "");
   EXPECT_EQ(qel::FileNamePart("b.dll"), "b.dll");
   EXPECT_EQ(qel::DirectoryEnd("C:"), 2u);
+  EXPECT_EQ(qel::DirectoryPart("C:\\a\\b.dll"), "C:\\a\\");
+  EXPECT_EQ(qel::DirectoryPart("C:b.dll"), "C:");
+  EXPECT_EQ(qel::DirectoryPart("b.dll"), "");
 }
 
 TEST(ResourceFileSearch, LooksBesideTheProgramFirstThenBesideTheLibrary) {
