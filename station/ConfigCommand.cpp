@@ -2,6 +2,7 @@
 #include <string>
 
 #include "CommandFunctions.h"
+#include "JsonReport.h"
 #include "ResourceFileSearch.h"
 #include "qel_dev.h"
 
@@ -68,6 +69,9 @@ ExitStatus RunConfig(const Options&, Console& console) {
     std::string where = text.CStr();
     const char* kind = value.folder ? "folder" : "file";
     bool exists = DoesFileExists(value.folder ? (where + "*.*").c_str() : where.c_str());
+    if (JsonReport* report = console.Report()) {
+      report->Add("values", {{"key", value.key}, {"value", where}, {"kind", kind}, {"exists", exists}});
+    }
     console.Line("%-21s %s: %s %s", value.key, shown.c_str(), kind, exists ? "exists" : "missing");
     if (!exists) status = Worse(status, kExitFindings);
     if (value.folder && (where.empty() || where.back() != '\\')) {

@@ -72,13 +72,14 @@ void NameTheFile(const ErrorCluster& error, const std::string& library, Console&
 }
 
 // The entries of the controller list as qel_dev reads them: one a line, blank lines
-// skipped, white space around each dropped.
+// skipped, white space around each dropped, a UTF-8 byte-order mark skipped.
 std::vector<std::string> ListEntries() {
   std::vector<unsigned char> bytes;
   std::vector<std::string> entries;
   if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return entries;
   std::string line;
-  for (size_t i = 0; i <= bytes.size(); ++i) {
+  const size_t start = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+  for (size_t i = start; i <= bytes.size(); ++i) {
     if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
       line += static_cast<char>(bytes[i]);
       continue;
