@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "CommandFunctions.h"
+#include "JsonReport.h"
 #include "StationLock.h"
 #include "WindowsHandles.h"
 
@@ -26,6 +27,7 @@ ExitStatus RunLock(const Options& options, Console& console) {
   StationLockHold lock;
   const ExitStatus taken = lock.Take(options.given.count("--timeout") ? options.timeoutSeconds : kDeviceCallWaitSeconds, console);
   console.Line("waited %.1f ms", lock.WaitedMs());
+  if (JsonReport* report = console.Report()) report->Document()["waited_ms"] = lock.WaitedMs();
   if (!lock.Held()) return taken;
 
   const uint32_t after = OwnerStampNow();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "JsonReport.h"
 #include "WindowsHandles.h"
 #include "qel_dev.h"
 
@@ -99,6 +100,10 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
     }
     if (known && holder.processId != shownHolder) {
       shownHolder = holder.processId;
+      if (JsonReport* report = console.Report()) {
+        report->Add("holders", {{"process_id", holder.processId}, {"program", holder.program},
+                                {"held_seconds", holder.heldSeconds}});
+      }
       console.Line("waiting for the station lock, held by %s (up to %d s)", Describe(holder).c_str(),
                    timeoutSeconds);
     } else if (!known && shownHolder == 0) {

@@ -72,7 +72,7 @@ void NameTheFile(const ErrorCluster& error, const std::string& library, Console&
   }
 }
 
-// The entries of the controller list as qel_dev reads them.
+// The entries of the controller list as qel_dev reads them (a byte-order mark skipped).
 std::vector<std::string> ListEntries() {
   std::vector<unsigned char> bytes;
   if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};

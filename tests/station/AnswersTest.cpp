@@ -42,6 +42,10 @@ TEST_P(Answers, NameTheCauseAndTheRemedy) {
   ChildResult result = station.Run(arguments);
   EXPECT_EQ(result.exitCode, answer.exitCode) << result.output;
   ExpectLines(result, answer.lines(station));
+  if (answer.exitCode == 70) {
+    EXPECT_NE(result.output.find("qelstation: crashed: exception 0xC0000005 at "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("crashing.dll"), std::string::npos) << result.output;
+  }
 }
 
 using Lines = std::vector<std::string>;
@@ -133,7 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                  return Lines{"qelstation: LoadControllerLibrary('boxed.dll') has not returned within 2 s: the "
                               "plug-in hangs in the controller library's VerifyControllerConnected or "
                               "ControllerObjectPointer; wait longer with load --timeout SECONDS"};
-               }}),
+               }},
+        // A plug-in that crashes ends the tool with its own code, naming the module.
+        Answer{"load-crashes", "mockctl.dll\n",
+               [](ReleasedStation& station) {
+                 station.Release(BinDirectory() + "station-fixtures\\odd_crash.dll", "crashing.dll");
+               },
+               {"load", "crashing.dll"}, 70,
+               [](const ReleasedStation&) { return Lines{}; }}),
     [](const ::testing::TestParamInfo<Answer>& info) {
       std::string name = info.param.name;
       for (char& c : name) c = c == '-' ? '_' : c;

@@ -10,6 +10,7 @@
 using testing_support::ChildProcess;
 using testing_support::ChildResult;
 using testing_support::Lines;
+using testing_support::ReleasedStation;
 using testing_support::ToolStation;
 
 namespace {
@@ -86,6 +87,26 @@ TEST(LockCommand, NamesTheHolderWhileWaitingAndGivesUpAtItsTimeout) {
   EXPECT_EQ(holder.Wait().exitCode, 0u);
   EXPECT_EQ(RecordedHolder(), 0u) << "cleared at release";
   CloseHandle(keptBlock);
+}
+
+// load and verify take the lock as a device call does; --no-lock leaves it alone.
+TEST(LockCommand, LoadAndVerifyWaitForTheHolderUnlessToldNotTo) {
+  ReleasedStation station("lock-sequence", "mockctl.dll\n");
+  ChildProcess holder(station / "qelstation.exe", {"lock", "--hold", "4"}, station.Path());
+  ASSERT_TRUE(holder.WaitForOutput("holding the lock for 4 s", 60000)) << holder.OutputSoFar();
+  const std::string waiting = "waiting for the station lock, held by process " + std::to_string(holder.Id()) + " (";
+
+  ChildResult unlocked = station.Run({"load", "--no-lock"});
+  EXPECT_EQ(unlocked.exitCode, 0u) << unlocked.output;
+  EXPECT_EQ(unlocked.output.find("station lock"), std::string::npos) << unlocked.output;
+
+  ChildResult verified = station.Run({"verify"});
+  EXPECT_EQ(verified.exitCode, 0u) << verified.output;
+  const std::vector<std::string> lines = Lines(verified.output);
+  ASSERT_GE(lines.size(), 2u) << verified.output;
+  EXPECT_EQ(lines[0].rfind(waiting, 0), 0u) << verified.output;
+  EXPECT_EQ(lines[1], "taking the station lock: no error") << verified.output;
+  EXPECT_EQ(holder.Wait().exitCode, 0u);
 }
 
 }  // namespace
