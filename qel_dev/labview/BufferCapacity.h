@@ -22,4 +22,12 @@ inline uint64_t Capacity(uint64_t count) {
   return count <= between ? between : 2 * power;
 }
 
+// Whether a buffer of `count` elements has no room left, that is whether count is itself
+// one of the capacities (2^k or 3 * 2^k): the test of an append of one element, in a few
+// 32-bit operations (counts of elements fit in 31 bits).
+inline bool IsFull(uint32_t count) {
+  const uint32_t lowest = count & (0u - count);
+  return count == lowest || count == 3 * lowest;
+}
+
 }  // namespace buffercapacity

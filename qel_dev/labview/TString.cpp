@@ -50,6 +50,13 @@ void Release(char* text, const char* emptyText, unsigned int length) {
 // character at a time resizes the block only when the length passes its capacity.
 void Append(char*& text, unsigned int& length, const char* emptyText, const char* more,
             unsigned int count) {
+  // One character into the room, the usual append: no capacity computed, and no call of
+  // the runtime's memcpy (under Wine that call costs more than the rest of the append).
+  if (count == 1 && text != emptyText && !buffercapacity::IsFull(length)) {
+    text[length] = *more;
+    text[++length] = '\0';
+    return;
+  }
   // more may lie in this very block, which realloc may move: keep its offset instead.
   const uintptr_t first = uintptr_t(text), at = uintptr_t(more);
   const bool own = text != emptyText && at >= first && at <= first + length;
@@ -168,7 +175,9 @@ TString& TString::operator+=(const TString& other) {
 }
 
 TString& TString::operator+=(const char* text) {
-  Append(Text, TextLength, NullPtr, text, unsigned(std::strlen(text)));
+  // A single character is measured without a call of the runtime's strlen.
+  const unsigned int count = text[0] == '\0' ? 0 : text[1] == '\0' ? 1 : unsigned(std::strlen(text));
+  Append(Text, TextLength, NullPtr, text, count);
   return *this;
 }
 

@@ -104,6 +104,13 @@ TEST_F(Lengths, ChangesWithinTheRoomKeepExactLengths) {
   EXPECT_EQ(text.Length(), 36u);
   text.TrimRight("erofb ");
   EXPECT_STREQ(text.CStr(), "a somewhat longer result than");
+  // One character of its own text: as the full block grows, then into the room.
+  TString own("abcd");
+  own += own.CStr() + 3;
+  own += own.CStr() + 4;
+  EXPECT_STREQ(own.CStr(), "abcddd");
+  EXPECT_EQ(own.Length(), 6u);
+
   LStr** handle = nullptr;
   ErrorCluster error;
   text.SetLV_String(&error, &handle);
