@@ -8,9 +8,11 @@
 #include <string>
 
 #include "ChildRun.h"
+#include "CycleFootprints.h"
 #include "CycleReport.h"
 #include "CommandFunctions.h"
 #include "Findings.h"
+#include "JsonReport.h"
 #include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
@@ -179,18 +181,22 @@ std::string EndCause(const CycleReport& report, const ChildOutcome& child) {
     case ChildEnd::kCrash:
       return ExceptionName(report.exceptionCode) + " in " + report.openCall + " (at " + report.crashWhere + ")";
     case ChildEnd::kAbort: {
-      std::string exception = UncaughtException(report.lastOutput);
+      std::string exception = UncaughtException(report.output);
       if (!exception.empty()) {
         return "uncaught C++ exception (abort) in " + report.openCall + ": " + exception +
                "; no exception may leave an entry point: catch it inside the plug-in";
       }
-      if (Mentions(report.lastOutput, "terminate called")) return "std::terminate (abort) in " + report.openCall;
+      if (Mentions(report.output, "terminate called")) return "std::terminate (abort) in " + report.openCall;
       return "called abort in " + report.openCall;
     }
     case ChildEnd::kExit:
       return "called exit in " + report.openCall + " (exit code " + code + "), which ends the station's process";
     case ChildEnd::kUnknown:
       break;
+  }
+  if (child.exitCode == kExitOutOfMemory && Mentions(report.output, "qel_dev: out of memory")) {
+    return "out of memory in " + report.openCall + ": qel_dev could not get a block the plug-in asked for and " +
+           "ended the process (exit code " + code + ")";
   }
   if (child.exitCode >= 0xC0000000) {
     return ExceptionName(child.exitCode) + " in " + report.openCall + ", which ended the process";
@@ -207,8 +213,29 @@ std::string Where(const CycleReport& report) {
 
 // The child's findings as its own, and a child that did not finish as a failure that
 // names the call it ended or hung in.
-void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Options& options, Findings& findings) {
+// For --json: every call's cluster as the child saw it, and each cycle's figures.
+void RecordCycle(const CycleReport& report, JsonReport& json) {
+  for (const CallCluster& call : report.clusters) {
+    json.Add("calls", {{"call", call.call},
+                       {"status", call.status},
+                       {"code", call.code},
+                       {"message", call.message},
+                       {"fatal_code", 0}});
+  }
+  for (const CycleFootprint& footprint : report.footprints) {
+    json.Add("cycles", {{"cycle", footprint.cycle},
+                        {"tls_probe", footprint.figures.tlsProbe},
+                        {"private_bytes", footprint.figures.committedBytes},
+                        {"handles", footprint.figures.handles},
+                        {"threads", footprint.figures.liveThreads}});
+  }
+}
+
+void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Options& options, Findings& findings,
+                Console& console) {
+  if (JsonReport* json = console.Report()) RecordCycle(report, *json);
   for (const std::string& line : report.findings) findings.Relay(line);
+  JudgeFootprints(report.footprints, findings);
   if (report.finished && !child.timedOut) return;
   if (child.timedOut) {
     const std::string seconds = std::to_string(options.timeoutSeconds) + " s";
@@ -216,6 +243,12 @@ void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Opti
                       ? "cycle: hung after " + seconds + ", between entry points"
                       : "cycle: hung in " + report.openCall + " after " + seconds + Where(report) +
                             ": it waits for something that does not come, or in a message box");
+    return;
+  }
+  if (report.openCall.empty() && report.end == ChildEnd::kCrash) {
+    findings.Fail("cycle: " + ExceptionName(report.exceptionCode) + " outside any entry point (at " +
+                  report.crashWhere + ")" + Where(report) +
+                  ": code of the plug-in ran after it returned, from a thread or callback it left behind");
     return;
   }
   if (report.openCall.empty()) {
@@ -226,13 +259,17 @@ void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Opti
     return;
   }
   findings.Fail("cycle: " + EndCause(report, child) + Where(report));
-  for (const std::string& line : report.lastOutput) findings.Note("cycle: the plug-in printed: " + line);
+  // Its last words, which often say why.
+  const size_t shown = 20;
+  size_t first = report.output.size() > shown ? report.output.size() - shown : 0;
+  for (size_t i = first; i < report.output.size(); ++i) findings.Note("cycle: the plug-in printed: " + report.output[i]);
 }
 
 // The cycle in a child process on a station of its own: this program, qel_dev.dll, the
 // plug-in and what lies beside it in a scratch folder with no qel_dev.rsc, so nothing
 // touches the real station.
-void RunCycle(const std::vector<std::string>& files, const Options& options, Findings& findings) {
+void RunCycle(const std::vector<std::string>& files, const Options& options, Findings& findings,
+              Console& console) {
   ScratchFolder scratch;
   const std::string program = scratch.Path() + "qelstation.exe";
   if (scratch.Path().empty() || !CopyFileA(ThisProgram().c_str(), program.c_str(), FALSE) ||
@@ -241,16 +278,22 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");
     return;
   }
+  const std::string reportName = "cycle-report.txt";
   std::vector<std::string> arguments = {"plugin-cycle", qel::FileNamePart(options.operands[0]), "--options",
-                                        options.pluginOptions};
+                                        options.pluginOptions, "--report", reportName};
   if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", qel::FileNamePart(options.device)});
+  // The time-out is for one call: the child's report grows at every call.
   ChildOutcome child = RunWithTimeout(program, arguments, scratch.Path(),
-                                      static_cast<unsigned long>(options.timeoutSeconds) * 1000);
+                                      static_cast<unsigned long>(options.timeoutSeconds) * 1000,
+                                      scratch.Path() + reportName);
   if (!child.started) {
     findings.Fail("cycle: " + child.problem);
     return;
   }
-  JudgeCycle(child, ReadCycleReport(child.output), options, findings);
+  std::vector<unsigned char> reportBytes;
+  ReadWholeFile(scratch.Path() + reportName, &reportBytes);
+  JudgeCycle(child, ReadCycleReport(std::string(reportBytes.begin(), reportBytes.end()), child.output), options,
+             findings, console);
 }
 
 // The checks that need only the file. Returns what the cycle needs beside the file
@@ -294,7 +337,7 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
   std::vector<std::vector<unsigned char>> contents(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
     if (!ReadWholeFile(paths[i], &contents[i])) {
-      console.Problem("cannot read '%s'", paths[i].c_str());
+      console.Fault("cannot read '%s'", paths[i].c_str());
       return kExitError;
     }
   }
@@ -303,6 +346,7 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
   bool startable = true;
   for (size_t i = 0; i < paths.size(); ++i) {
     console.Line("checking %s", paths[i].c_str());
+    if (JsonReport* json = console.Report()) json->Add("files", paths[i]);
     const PluginInterface* wanted = nullptr;
     if (!options.device.empty()) wanted = i == 0 ? &ControllerInterface() : &DeviceInterface();
     std::vector<std::string> beside;
@@ -312,7 +356,7 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
   if (!startable) {
     findings.Note("cycle: skipped, nothing to start under a plain name");
   } else {
-    RunCycle(files, options, findings);
+    RunCycle(files, options, findings, console);
   }
   return findings.Verdict();
 }

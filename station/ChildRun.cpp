@@ -7,9 +7,39 @@
 #include "WindowsHandles.h"
 
 namespace station {
+namespace {
+
+// The file's size, or -1 while there is none.
+long long FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Waits for the process until timeoutMs pass without progressFile growing (without one:
+// timeoutMs in all). False when it is still running then.
+bool WaitWhileProgressing(HANDLE process, unsigned long timeoutMs, const std::string& progressFile) {
+  if (progressFile.empty()) return WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+  const DWORD poll = 100;
+  long long size = FileSize(progressFile);
+  ULONGLONG lastProgress = GetTickCount64();
+  while (WaitForSingleObject(process, poll) == WAIT_TIMEOUT) {
+    long long now = FileSize(progressFile);
+    if (now != size) {
+      size = now;
+      lastProgress = GetTickCount64();
+    } else if (GetTickCount64() - lastProgress >= timeoutMs) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 ChildOutcome RunWithTimeout(const std::string& exe, const std::vector<std::string>& arguments,
-                            const std::string& workingFolder, unsigned long timeoutMs) {
+                            const std::string& workingFolder, unsigned long timeoutMs,
+                            const std::string& progressFile) {
   ChildOutcome outcome;
   const std::string outputPath = workingFolder + "child-output.txt";
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -36,7 +66,7 @@ ChildOutcome RunWithTimeout(const std::string& exe, const std::vector<std::strin
   qel::UniqueHandle thread(child.hThread);
   const qel::UniqueHandle process(child.hProcess);
   outcome.started = true;
-  if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
+  if (!WaitWhileProgressing(process.get(), timeoutMs, progressFile)) {
     outcome.timedOut = true;
     TerminateProcess(process.get(), 1);
     WaitForSingleObject(process.get(), INFINITE);

@@ -15,8 +15,11 @@ struct ChildOutcome {
 };
 
 // Runs exe with arguments in workingFolder (which must exist; the output is collected
-// in a file there, so no pipe can hold the caller once the child is gone).
+// in a file there, so no pipe can hold the caller once the child is gone). With a
+// progressFile, the time-out counts from the last time that file grew: a child that
+// reports as it goes may run as long as it keeps going.
 ChildOutcome RunWithTimeout(const std::string& exe, const std::vector<std::string>& arguments,
-                            const std::string& workingFolder, unsigned long timeoutMs);
+                            const std::string& workingFolder, unsigned long timeoutMs,
+                            const std::string& progressFile = "");
 
 }  // namespace station

@@ -76,17 +76,20 @@ const Command kCommands[] = {
      "child process on a scratch station: load, every entry point as qel_dev calls it\n"
      "(the start with --options), each call's cluster and texts, the stack pointer before\n"
      "and after each call, exit, release. A child that ends or hangs in the plug-in fails\n"
-     "with the entry point named; it may take at most --timeout seconds (default 30).\n"
+     "with the entry point named; each call may take at most --timeout seconds (default\n"
+     "30). The cycle runs 50 times, and what the process holds after the last cycles\n"
+     "(thread-local slots, private bytes, handles, threads) is compared with the first.\n"
      "With --device DEV, FILE is a controller and DEV the device library it names: both\n"
      "are checked, then run as a pair, DEV started with the options from ID_Device's\n"
      "entry. One line per finding, then the verdict.\n",
      "--options --timeout --device --json", 1, 1, RunCheckPlugin, false},
-    {"plugin-cycle", "plugin-cycle FILE [--device DEV] [--options TEXT]",
+    {"plugin-cycle", "plugin-cycle FILE --report FILE [--device DEV] [--options TEXT]",
      "the cycle of check-plugin, in the current folder",
-     "Loads FILE (and DEV), calls every entry point as check-plugin describes, announcing\n"
-     "each call before it is made, and releases them, printing the LabVIEW handles live\n"
-     "before and after. check-plugin runs this in a child process with a time-out.\n",
-     "--options --device", 1, 1, RunPluginCycle, true},
+     "Loads FILE (and DEV), calls every entry point as check-plugin describes, and\n"
+     "releases them; writes its findings, each call announced before it is made, and the\n"
+     "LabVIEW handles live before and after to the --report file. check-plugin runs this\n"
+     "in a child process with a time-out.\n",
+     "--options --device --report", 1, 1, RunPluginCycle, true},
     {"init", "init DIR [--released PATH] [--local PATH] [--firmware PATH] [--profiles PATH]\n"
              "                [--controller-list FILE] [--revision-file FILE] [--menu PATH]\n"
              "                [--controller ENTRY]",
@@ -180,6 +183,7 @@ const Flag kFlags[] = {
     {"--order", nullptr, &Options::order, nullptr},
     {"--options", nullptr, &Options::pluginOptions, nullptr},
     {"--device", nullptr, &Options::device, nullptr},
+    {"--report", nullptr, &Options::cycleReport, nullptr},
     {"--timeout", nullptr, nullptr, &Options::timeoutSeconds},
     {"--hold", nullptr, nullptr, &Options::holdSeconds},
 };

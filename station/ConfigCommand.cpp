@@ -2,8 +2,10 @@
 #include <string>
 
 #include "CommandFunctions.h"
+#include "ConfigurationFile.h"
 #include "JsonReport.h"
 #include "ResourceFileSearch.h"
+#include "StationChoice.h"
 #include "qel_dev.h"
 
 namespace station {
@@ -47,14 +49,36 @@ std::string FoundConfiguration(Console& console) {
   return "";
 }
 
+// A station used from elsewhere (--station): qel_dev settles relative values against
+// this program's folder (the local folder) or the current folder, not the station's.
+ExitStatus ShowRelativeValues(const std::string& file, const Options& options, Console& console) {
+  ConfigurationValues values;
+  std::string problem;
+  if (file.empty() || options.stationFolder == ProgramFolder() || !ReadConfigurationFile(file, &values, &problem)) {
+    return kExitClean;
+  }
+  ExitStatus status = kExitClean;
+  for (const auto& value : values) {
+    const std::string& text = value.second;
+    if (text.find(':') != std::string::npos || text.compare(0, 2, "\\\\") == 0) continue;
+    const bool local = value.first == "LOCAL_DLL_PATH";
+    console.Line("%-21s '%s' is relative: qel_dev settles it against %s, not the station folder; 'qelstation rsc "
+                 "set %s %s%s' names the station's",
+                 value.first.c_str(), text.c_str(), local ? "this program's folder" : "the current folder",
+                 value.first.c_str(), options.stationFolder.c_str(), text.c_str());
+    status = kExitFindings;
+  }
+  return status;
+}
+
 }  // namespace
 
-ExitStatus RunConfig(const Options&, Console& console) {
-  FoundConfiguration(console);
+ExitStatus RunConfig(const Options& options, Console& console) {
+  const std::string file = FoundConfiguration(console);
   ErrorCluster reading;
   ReloadCommonDllResourceFile(&reading);
   console.Outcome("reading qel_dev.rsc", reading);
-  ExitStatus status = StatusOf(reading);
+  ExitStatus status = Worse(StatusOf(reading), ShowRelativeValues(file, options, console));
 
   for (const ConfigValue& value : kValues) {
     ErrorCluster error;

@@ -11,15 +11,27 @@
 namespace station {
 namespace {
 
+std::FILE* g_report = nullptr;
+
 void Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Event(const char* format, ...) {
+  if (g_report == nullptr) return;
   va_list arguments;
   va_start(arguments, format);
-  std::fputc('@', stdout);
-  std::vfprintf(stdout, format, arguments);
+  std::fputc('@', g_report);
+  std::vfprintf(g_report, format, arguments);
   va_end(arguments);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  std::fputc('\n', g_report);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
 }
 
 // The rest of a line after its first count words.
@@ -47,7 +59,6 @@ void ReadEvent(const std::string& line, CycleReport& report) {
     words >> report.cycle;
   } else if (event == "call") {
     words >> report.openCall;
-    report.lastOutput.clear();
   } else if (event == "returned") {
     report.openCall.clear();
   } else if (event == "cluster") {
@@ -67,8 +78,8 @@ void ReadEvent(const std::string& line, CycleReport& report) {
     report.end = ChildEnd::kExit;
   } else if (event == "footprint") {
     CycleFootprint footprint;
-    words >> footprint.cycle >> footprint.tlsSlot >> footprint.privateBytes >> footprint.handles >>
-        footprint.threads;
+    words >> footprint.cycle >> footprint.figures.tlsProbe >> footprint.figures.committedBytes >>
+        footprint.figures.handles >> footprint.figures.liveThreads;
     report.footprints.push_back(footprint);
   } else if (event == "finished") {
     report.finished = true;
@@ -76,6 +87,15 @@ void ReadEvent(const std::string& line, CycleReport& report) {
 }
 
 }  // namespace
+
+bool OpenCycleReport(const std::string& path) {
+  g_report = std::fopen(path.c_str(), "w");
+  if (g_report == nullptr) return false;
+  std::setvbuf(g_report, nullptr, _IONBF, 0);  // every line in the file at once
+  return true;
+}
+
+std::FILE* CycleReportStream() { return g_report; }
 
 void ReportCycle(int cycle) { Event("cycle %d", cycle); }
 void ReportEntering(const char* call) { Event("call %s", call); }
@@ -92,26 +112,23 @@ void ReportCrash(unsigned long exceptionCode, const std::string& where) {
 void ReportAbort() { Event("abort"); }
 void ReportExit() { Event("exit"); }
 
-void ReportFootprint(int cycle, unsigned long tlsSlot, unsigned long privateBytes, unsigned long handles,
-                     unsigned long threads) {
-  Event("footprint %d %lu %lu %lu %lu", cycle, tlsSlot, privateBytes, handles, threads);
+void ReportFootprint(int cycle, const qel::ProcessFootprint& footprint) {
+  Event("footprint %d %lu %lld %lu %lu", cycle, footprint.tlsProbe, footprint.committedBytes, footprint.handles,
+        footprint.liveThreads);
 }
 
 void ReportFinished() { Event("finished"); }
 
-CycleReport ReadCycleReport(const std::string& output) {
+CycleReport ReadCycleReport(const std::string& reportText, const std::string& output) {
   CycleReport report;
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '@') {
+  for (const std::string& line : LinesOf(reportText)) {
+    if (line[0] == '@') {
       ReadEvent(line, report);
     } else if (IsFinding(line)) {
       report.findings.push_back(line);
-    } else if (!line.empty()) {
-      report.lastOutput.push_back(line);
     }
   }
+  report.output = LinesOf(output);
   return report;
 }
 

@@ -1,21 +1,27 @@
 // CycleReport.h - what the child process of check-plugin tells its parent, line by line.
 //
-// The child prints its findings as they are ("  ok    ...") and, between them, event
-// lines that begin with '@': the entry point it is about to call, its return, each call's
-// cluster, a crash, abort() or exit() caught in the child, each cycle's start and
-// footprint, and the end. Each event is flushed before the child goes on, so whatever
-// ends the child, the parent knows the call it was in. Every other line is the plug-in's
-// own output (or the platform's).
+// The child writes a report file of its own, unbuffered, so that whatever ends the
+// child, every line before is there: its findings as they are ("  ok    ...") and,
+// between them, event lines that begin with '@': the entry point it is about to call,
+// its return, each call's cluster, a crash, abort() or exit() caught in the child, each
+// cycle's start and footprint, and the end. Standard output and error stay the plug-in's
+// (and the platform's), so nothing the plug-in prints can pass for a finding or an event.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "ProcessFootprint.h"
 
 class ErrorCluster;
 
 namespace station {
 
-// The child's side: each writes one line to standard output and flushes it.
+// The child's side. OpenCycleReport makes the file (false when it cannot), its stream
+// for the child's findings; each Report writes one line to it.
+bool OpenCycleReport(const std::string& path);
+std::FILE* CycleReportStream();
 void ReportCycle(int cycle);
 void ReportEntering(const char* call);
 void ReportReturned(const char* call);
@@ -23,8 +29,7 @@ void ReportCluster(const char* call, const ErrorCluster& error);
 void ReportCrash(unsigned long exceptionCode, const std::string& where);
 void ReportAbort();
 void ReportExit();
-void ReportFootprint(int cycle, unsigned long tlsSlot, unsigned long privateBytes, unsigned long handles,
-                     unsigned long threads);
+void ReportFootprint(int cycle, const qel::ProcessFootprint& footprint);
 void ReportFinished();
 
 // What ended the child before it finished, as far as the child saw it.
@@ -37,12 +42,10 @@ struct CallCluster {
   std::string message;
 };
 
+// What the process held after a cycle.
 struct CycleFootprint {
   int cycle = 0;
-  unsigned long tlsSlot = 0;       // the index a probe TlsAlloc gets after the cycle
-  unsigned long privateBytes = 0;  // the process's private memory after the cycle
-  unsigned long handles = 0;       // open kernel handles after the cycle
-  unsigned long threads = 0;       // live threads after the cycle
+  qel::ProcessFootprint figures;
 };
 
 // The parent's side: the child's output read back.
@@ -55,11 +58,12 @@ struct CycleReport {
   ChildEnd end = ChildEnd::kUnknown;
   unsigned long exceptionCode = 0;     // for kCrash
   std::string crashWhere;              // for kCrash: "module+0xoffset" or an address
-  std::vector<std::string> lastOutput; // the plug-in's own lines since openCall was entered
+  std::vector<std::string> output;     // the plug-in's own lines on standard output and error
   bool finished = false;
 };
 
-CycleReport ReadCycleReport(const std::string& output);
+// The report file's text and the child's output read back.
+CycleReport ReadCycleReport(const std::string& reportText, const std::string& output);
 
 // "access violation" for 0xC0000005 and the other exceptions a plug-in meets, else
 // "exception 0x...".

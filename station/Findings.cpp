@@ -1,9 +1,29 @@
 #include "Findings.h"
 
+#include "JsonReport.h"
+
 namespace station {
+namespace {
+
+// The tag of a finding's line as its "level" in a JSON document.
+const char* LevelOf(const std::string& tag) {
+  if (tag == "WARN") return "warning";
+  if (tag == "FAIL") return "failure";
+  if (tag == "note") return "note";
+  return "ok";
+}
+
+}  // namespace
 
 void Findings::Say(const char* tag, const std::string& text) {
-  console_.Line("  %s  %s", tag, OneLine(text).c_str());
+  const std::string line = OneLine(text);
+  std::string level = tag;
+  while (!level.empty() && level.back() == ' ') level.pop_back();
+  if (JsonReport* report = console_.Report()) {
+    report->Add("findings", {{"level", LevelOf(level)}, {"text", line}});
+  } else {
+    console_.Line("  %s  %s", tag, line.c_str());
+  }
 }
 
 void Findings::Warn(const std::string& text) {
@@ -17,25 +37,28 @@ void Findings::Fail(const std::string& text) {
 }
 
 void Findings::Relay(const std::string& line) {
-  if (line.compare(0, 8, "  WARN  ") == 0) ++warnings_;
-  if (line.compare(0, 8, "  FAIL  ") == 0) ++failures_;
-  console_.Line("%s", line.c_str());
+  const std::string tag = line.substr(2, 4);
+  if (tag == "WARN") ++warnings_;
+  if (tag == "FAIL") ++failures_;
+  Say(tag.c_str(), line.size() > 8 ? line.substr(8) : "");
 }
 
 ExitStatus Findings::Verdict() {
+  std::string verdict = "PASS";
   if (failures_ > 0) {
-    console_.Line("verdict: FAIL, %d problem%s%s", failures_, failures_ == 1 ? "" : "s",
-                  warnings_ > 0 ? (" and " + std::to_string(warnings_) + " warning" +
-                                   (warnings_ == 1 ? "" : "s")).c_str()
-                                : "");
-    return kExitError;
+    verdict = "FAIL, " + std::to_string(failures_) + " problem" + (failures_ == 1 ? "" : "s") +
+              (warnings_ > 0 ? " and " + std::to_string(warnings_) + " warning" + (warnings_ == 1 ? "" : "s") : "");
+  } else if (warnings_ > 0) {
+    verdict = "PASS with " + std::to_string(warnings_) + " warning" + (warnings_ == 1 ? "" : "s");
   }
-  if (warnings_ > 0) {
-    console_.Line("verdict: PASS with %d warning%s", warnings_, warnings_ == 1 ? "" : "s");
-    return kExitFindings;
+  if (JsonReport* report = console_.Report()) {
+    report->Document()["verdict"] = {
+        {"passed", failures_ == 0}, {"failures", failures_}, {"warnings", warnings_}, {"text", verdict}};
+  } else {
+    console_.Line("verdict: %s", verdict.c_str());
   }
-  console_.Line("verdict: PASS");
-  return kExitClean;
+  if (failures_ > 0) return kExitError;
+  return warnings_ > 0 ? kExitFindings : kExitClean;
 }
 
 std::string OneLine(const std::string& text) {

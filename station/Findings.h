@@ -9,19 +9,29 @@
 namespace station {
 
 // Lines read "  ok    ...", "  note  ...", "  WARN  ..." or "  FAIL  ..."; a line from a
-// child process in that form counts as if it were found here.
+// child process in that form counts as if it were found here. While the console records
+// a JSON report, each finding is an item of its "findings" ({"level": "ok", "note",
+// "warning" or "failure", "text"}) and the verdict its "verdict" ({"passed", "failures",
+// "warnings", "text"}) instead.
 class Findings {
  public:
   explicit Findings(Console& console) : console_(console) {}
 
-  void Ok(const std::string& text) { Say("ok  ", text); }
-  void Note(const std::string& text) { Say("note", text); }
+  void Ok(const std::string& text) {
+    if (!quiet_) Say("ok  ", text);
+  }
+  void Note(const std::string& text) {
+    if (!quiet_) Say("note", text);
+  }
+  // Quiet: only warnings and failures are printed (a cycle that repeats the first).
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
   void Warn(const std::string& text);
   void Fail(const std::string& text);
 
   // Prints a line of a child's findings as it stands, counting its WARN and FAIL.
   void Relay(const std::string& line);
 
+  int Failures() const { return failures_; }
   // "verdict: ..." and the exit status: error for a failure, findings for warnings only.
   ExitStatus Verdict();
 
@@ -31,6 +41,7 @@ class Findings {
   Console& console_;
   int failures_ = 0;
   int warnings_ = 0;
+  bool quiet_ = false;
 };
 
 // A message of the libraries on one line: line breaks become spaces, ends trimmed.

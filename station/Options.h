@@ -59,7 +59,10 @@ struct Options {
   // checked with it as a pair.
   std::string device;
 
-  // check-plugin --timeout SECONDS: how long the load-and-start cycle may take; load
+  // plugin-cycle --report FILE: where the child writes its findings and events.
+  std::string cycleReport;
+
+  // check-plugin --timeout SECONDS: how long one call of the cycle may take; load
   // --timeout: how long one plug-in call may take; lock --timeout: how long to wait for
   // the lock (when not given: as long as qel_dev waits).
   int timeoutSeconds = 30;

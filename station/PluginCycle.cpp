@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "CommandFunctions.h"
+#include "CycleFootprints.h"
 #include "CycleReport.h"
 #include "Findings.h"
 #include "LVHost.h"
@@ -126,10 +127,10 @@ class CycleCalls {
     ReportReturned("LoadLibrary");
     g_openCall = nullptr;
     if (module == nullptr) {
-      findings_.Fail(label_ + ": Windows cannot load " + FileName(path) + " (error " + std::to_string(code) +
+      findings_.Fail(label_ + ": Windows cannot load " + qel::FileNamePart(path) + " (error " + std::to_string(code) +
                      ": " + WindowsMessage(code) + ")");
     } else {
-      findings_.Ok(label_ + ": loaded " + FileName(path));
+      findings_.Ok(label_ + ": loaded " + qel::FileNamePart(path));
     }
     return module;
   }
@@ -141,9 +142,9 @@ class CycleCalls {
     ReportReturned("FreeLibrary");
     g_openCall = nullptr;
     if (released) {
-      findings_.Ok(label_ + ": released " + FileName(path));
+      findings_.Ok(label_ + ": released " + qel::FileNamePart(path));
     } else {
-      findings_.Fail(label_ + ": FreeLibrary failed on " + FileName(path) + " (error " + std::to_string(code) + ")");
+      findings_.Fail(label_ + ": FreeLibrary failed on " + qel::FileNamePart(path) + " (error " + std::to_string(code) + ")");
     }
   }
 
@@ -173,7 +174,6 @@ class CycleCalls {
   }
 
  private:
-  static std::string FileName(const std::string& path) { return qel::FileNamePart(path); }
 
   void Enter(const char* name) {
     ReportEntering(name);
@@ -272,12 +272,13 @@ void RunCycle(CycleCalls& calls, const std::string& plugin, const std::string& d
       calls.VersionText(EntryPoints::ControllerVersionInfo::Name, text);
     }
     if (!devicePath.empty()) {
+      // As qel_dev reads the entry: the file, and the options after '|'.
       const qel::LibraryEntry named = qel::SplitLibraryEntry(deviceEntry.CStr());
       if (!SameFileName(named.file, devicePath)) {
-        calls.Found().Fail(calls.Label() + ": ID_Device named " + Shown(named.file.c_str()) + ", not " +
+        calls.Found().Fail(calls.Label() + ": ID_Device named '" + named.file + "', not " +
                            qel::FileNamePart(devicePath) + " given with --device");
       } else if (HMODULE device = calls.Load(devicePath)) {
-        RunDevice(calls, device, named.options.c_str());
+        RunDevice(calls, device, TString(named.options.c_str()));
         calls.Release(device, devicePath);
       }
     } else if (Find<EntryPoints::LibraryInitilize>(module) != nullptr) {
@@ -303,25 +304,40 @@ std::string FullPath(const std::string& path) {
 }  // namespace
 
 ExitStatus RunPluginCycle(const Options& options, Console& console) {
+  if (!OpenCycleReport(options.cycleReport)) {
+    console.Problem("cannot write the cycle's report '%s'", options.cycleReport.c_str());
+    return kExitError;
+  }
   SetUnhandledExceptionFilter(OnCrash);
   std::signal(SIGABRT, OnAbort);
   std::atexit(OnExit);
-  Findings findings(console);
+  Console report(CycleReportStream(), console.Err(), false);
+  Findings findings(report);
   const std::string plugin = FullPath(options.operands[0]);
   const std::string device = options.device.empty() ? "" : FullPath(options.device);
   const TString pluginOptions(options.pluginOptions.c_str());
 
   const size_t handlesBefore = lvhost::LiveHandles();
-  ReportCycle(1);
-  CycleCalls calls(findings, 1, 1);
-  RunCycle(calls, plugin, device, pluginOptions);
-  const size_t handlesAfter = lvhost::LiveHandles();
-  std::string counts = std::to_string(handlesBefore) + " before, " + std::to_string(handlesAfter) + " after";
-  if (handlesAfter == handlesBefore) {
-    findings.Ok("cycle: live LabVIEW handles " + counts);
-  } else {
-    findings.Fail("cycle: live LabVIEW handles " + counts + ": the plug-in leaves handles behind");
+  for (int cycle = 1; cycle <= kCheckCycles; ++cycle) {
+    // The first cycle shows every call; the others only what goes wrong in them.
+    findings.SetQuiet(cycle > 1);
+    const int failuresBefore = findings.Failures();
+    ReportCycle(cycle);
+    CycleCalls calls(findings, cycle, kCheckCycles);
+    RunCycle(calls, plugin, device, pluginOptions);
+    ReportFootprint(cycle, qel::MeasureProcessFootprint());
+    if (cycle == 1) {
+      const size_t handlesAfter = lvhost::LiveHandles();
+      std::string counts = std::to_string(handlesBefore) + " before, " + std::to_string(handlesAfter) + " after";
+      if (handlesAfter == handlesBefore) {
+        findings.Ok("cycle: live LabVIEW handles " + counts);
+      } else {
+        findings.Fail("cycle: live LabVIEW handles " + counts + ": the plug-in leaves handles behind");
+      }
+    }
+    if (findings.Failures() > failuresBefore) break;  // the next cycles would say it again
   }
+  findings.SetQuiet(false);
   ReportFinished();
   findings.Ok("cycle: finished");
   return findings.Verdict();

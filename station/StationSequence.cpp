@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "ControllerList.h"
 #include "ErrorCodes.h"
 #include "FolderListing.h"
 #include "JsonReport.h"
@@ -71,24 +72,11 @@ void NameTheFile(const ErrorCluster& error, const std::string& library, Console&
   }
 }
 
-// The entries of the controller list as qel_dev reads them: one a line, blank lines
-// skipped, white space around each dropped, a UTF-8 byte-order mark skipped.
+// The entries of the controller list as qel_dev reads them (a byte-order mark skipped).
 std::vector<std::string> ListEntries() {
   std::vector<unsigned char> bytes;
-  std::vector<std::string> entries;
-  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return entries;
-  std::string line;
-  const size_t start = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
-  for (size_t i = start; i <= bytes.size(); ++i) {
-    if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
-      line += static_cast<char>(bytes[i]);
-      continue;
-    }
-    const size_t first = line.find_first_not_of(" \t\v\f");
-    if (first != std::string::npos) entries.push_back(line.substr(first, line.find_last_not_of(" \t\v\f") - first + 1));
-    line.clear();
-  }
-  return entries;
+  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
+  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
 }
 
 // List mode told only that no entry started: each entry alone, with its own answer.

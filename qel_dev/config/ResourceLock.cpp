@@ -119,8 +119,10 @@ void ResourceLock::Lock(ErrorCluster* error) {
       SharedMemStatus = true;
       return;
     case WAIT_ABANDONED:
-      // The mutex is ours now, but what its last owner left behind is unknown.
+      // The mutex is ours now, but what its last owner left behind is unknown. A thread of
+      // this process that ended holding it left its holds counted: none of them is held.
       Locked = true;
+      HoldingObjects = 0;
       Acquired();
       error->SetError(ErrorCodes::LockFailed, "QEL_DEV.dll Resource Lock in a Undefined State!");
       return;

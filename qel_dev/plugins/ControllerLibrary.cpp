@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ControllerList.h"
 #include "ErrorCodes.h"
 #include "FileUtilities.h"
 #include "LibraryVersions.h"
@@ -21,24 +22,10 @@ namespace {
 // file) and is refused rather than read to its end.
 constexpr DWORD MaxControllerListBytes = 1 << 20;
 
-// The white space of the scanning pattern " %100[^\r\n]".
-bool IsListSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// The entries in the bytes: runs of up to 100 characters other than line ends, leading
-// white space skipped, each cut at a NUL and trimmed at its right end. A UTF-8
-// byte-order mark (as Notepad writes) opens no entry.
+// The entries in the bytes (qel::ControllerListEntries).
 void AppendEntries(TStringArray* entries, const std::string& bytes) {
-  size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  for (;;) {
-    while (at < bytes.size() && IsListSpace(bytes[at])) ++at;
-    if (at == bytes.size()) return;
-    size_t start = at;
-    while (at < bytes.size() && at - start < 100 && bytes[at] != '\r' && bytes[at] != '\n') ++at;
-    TString entry(bytes.substr(start, at - start).c_str());
-    entry.TrimRight();
-    entries->Insert(entry, entries->GetSize());
+  for (const std::string& entry : qel::ControllerListEntries(bytes)) {
+    entries->Insert(TString(entry.c_str()), entries->GetSize());
   }
 }
 

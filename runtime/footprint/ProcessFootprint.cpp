@@ -46,6 +46,18 @@ long long PrivateUsage() {
   return static_cast<long long>(counters.PrivateUsage);
 }
 
+long long CommittedPrivateBytes() {
+  long long total = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += static_cast<long long>(region.RegionSize);
+    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    if (next <= at) break;  // the top of the address space
+    at = next;
+  }
+  return total;
+}
+
 unsigned long Handles() {
   DWORD count = 0;
   if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0) return count;
@@ -77,6 +89,8 @@ ProcessFootprint MeasureProcessFootprint() {
   ProcessFootprint footprint;
   footprint.tlsProbe = TlsProbe();
   footprint.handles = Handles();
+  footprint.committedBytes = CommittedPrivateBytes();
+  footprint.liveThreads = SnapshotThreads();
   WineStatus wine;
   if (ReadWineStatus(&wine)) {
     footprint.privateBytes = wine.dataBytes;
@@ -94,13 +108,17 @@ FootprintGrowth GrowthBetween(const ProcessFootprint& before, const ProcessFootp
   growth.privateBytes = after.privateBytes - before.privateBytes;
   growth.handles = static_cast<long>(after.handles) - static_cast<long>(before.handles);
   growth.threads = static_cast<long>(after.threads) - static_cast<long>(before.threads);
+  growth.committedBytes = after.committedBytes - before.committedBytes;
+  growth.liveThreads = static_cast<long>(after.liveThreads) - static_cast<long>(before.liveThreads);
   return growth;
 }
 
 std::string Describe(const FootprintGrowth& growth) {
-  char text[160];
-  std::snprintf(text, sizeof text, "slots %+ld, private bytes %+lld, handles %+ld, threads %+ld",
-                growth.tlsSlots, growth.privateBytes, growth.handles, growth.threads);
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "slots %+ld, private bytes %+lld, handles %+ld, threads %+ld, committed bytes %+lld, live threads %+ld",
+                growth.tlsSlots, growth.privateBytes, growth.handles, growth.threads, growth.committedBytes,
+                growth.liveThreads);
   return text;
 }
 

@@ -18,6 +18,10 @@ struct ProcessFootprint {
   // GetProcessMemoryInfo's PrivateUsage does not follow the heap), PrivateUsage on
   // Windows; -1 when neither can be read.
   long long privateBytes = -1;
+  // The committed private regions of the address space, in bytes: this process's own
+  // under Wine too, where Z:\proc\self\status is the wineserver's and PrivateUsage
+  // does not follow the heap.
+  long long committedBytes = 0;
   // Open handles: GetProcessHandleCount on Windows; under Wine, which reports 0 there,
   // the number of the handle a new event gets (Wine hands out the lowest free one, so
   // it grows by one per handle held).
@@ -25,6 +29,9 @@ struct ProcessFootprint {
   // Threads of this process: Wine's count from /proc/self/status (its own threads count
   // too, the same before and after), a thread snapshot on Windows.
   unsigned long threads = 0;
+  // This process's threads from a thread snapshot, under Wine too (where the status
+  // above is the wineserver's).
+  unsigned long liveThreads = 0;
 };
 
 ProcessFootprint MeasureProcessFootprint();
@@ -35,10 +42,13 @@ struct FootprintGrowth {
   long long privateBytes = 0;
   long handles = 0;
   long threads = 0;
+  long long committedBytes = 0;
+  long liveThreads = 0;
 };
 FootprintGrowth GrowthBetween(const ProcessFootprint& before, const ProcessFootprint& after);
 
-// "slots +0, private bytes +0, handles +0, threads +0": one line for a report.
+// "slots +0, private bytes +0, handles +0, threads +0, committed bytes +0, live threads
+// +0": one line for a report.
 std::string Describe(const FootprintGrowth& growth);
 
 }  // namespace qel

@@ -18,7 +18,7 @@ unpack_sdk "$build" "$scratch" "$source_root"
 
 work="$scratch/mistakes"
 configure_against_sdk "$mistakes" "$work" "$generator" "$wine_run"
-for target in none needs_options_given_check; do
+for target in none caught_inside_check needs_options_given_check; do
   cmake --build "$work" --target "$target" >"$scratch/$target.log" 2>&1 ||
     { cat "$scratch/$target.log"; fail "$target, which has no mistake, does not build"; }
 done

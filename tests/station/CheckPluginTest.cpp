@@ -7,6 +7,8 @@
 #include <ostream>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "ToolStation.h"
 
 using testing_support::BinDirectory;
@@ -129,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         PluginCase{"check-crash", OddPlugin("odd_crash"), "odd_crash.dll", {}, 2,
                    {"  FAIL  cycle: access violation in VerifyControllerConnected (at odd_crash.dll+0x",
                     "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-output-that-looks-like-findings", OddPlugin("odd_lookalike"), "odd_lookalike.dll", {}, 2,
+                   {"  FAIL  cycle: access violation in VerifyControllerConnected (at odd_lookalike.dll+0x",
+                    "  note  cycle: the plug-in printed:   FAIL  not a finding", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-crash-in-id-device", OddPlugin("odd_crash_id"), "odd_crash_id.dll", {}, 2,
                    {"  ok    cycle: VerifyControllerConnected started it, no error",
                     "  FAIL  cycle: access violation in ID_Device (at odd_crash_id.dll+0x", "verdict: FAIL, 1 problem"}},
@@ -154,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         PluginCase{"check-exit-process", OddPlugin("odd_exit_process"), "odd_exit_process.dll", {}, 2,
                    {"  FAIL  cycle: called ExitProcess in VerifyControllerConnected (exit code 3), which ends the "
                     "station's process"}},
+        PluginCase{"check-out-of-memory", OddPlugin("odd_out_of_memory"), "odd_out_of_memory.dll", {}, 2,
+                   {"  FAIL  cycle: out of memory in VerifyControllerConnected: qel_dev could not get a block the "
+                    "plug-in asked for and ended the process (exit code 3)",
+                    "  note  cycle: the plug-in printed: qel_dev: out of memory: "}},
         PluginCase{"check-callee-cleanup", OddPlugin("odd_kill_at"), "odd_kill_at.dll", {}, 2,
                    {"  ok    VerifyControllerConnected: exported (required)",
                     "  FAIL  cycle: VerifyControllerConnected removed 12 bytes of its own arguments from the stack: "
@@ -197,8 +206,97 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  FAIL  imports vendor.dll, which is neither beside it nor a Windows DLL: a station cannot "
                     "load it (error 14); put vendor.dll beside the plug-in, or link it statically",
                     "  FAIL  cycle: Windows cannot load odd_vendor.dll (error 126: Module not found.)"}},
+        PluginCase{"check-cycles-clean", BinDirectory() + "mockctl.dll", "mockctl.dll", {"--device", "mockdev.dll"}, 0,
+                   {"  ok    cycles: 50 load-release cycles; after the first 5, the process grew by slots +0, private "
+                    "bytes +", ", handles +0, threads +0 over 45 cycles", "verdict: PASS"},
+                   {{BinDirectory() + "mockdev.dll", "mockdev.dll"}}},
+        PluginCase{"check-keeps-a-slot-per-load", OddPlugin("odd_keep_slot"), "odd_keep_slot.dll", {}, 2,
+                   {"  FAIL  cycles: it keeps a thread-local-storage slot at each load (45 slots over 45 cycles): a "
+                    "process has 1,088 slots, so a station process that loads it for every unit ends after about "
+                    "1,000 loads, without an error",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-keeps-a-handle-per-load", OddPlugin("odd_keep_handle"), "odd_keep_handle.dll", {}, 2,
+                   {"  FAIL  cycles: it keeps handles (45 over 45 cycles, 1.0 per load): close every handle it opens "
+                    "before it is released",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-keeps-memory-per-load", OddPlugin("odd_keep_memory"), "odd_keep_memory.dll", {}, 2,
+                   {"  FAIL  cycles: the process's private memory grew by ",
+                    " KiB over 45 cycles (about 26", " bytes per load): a station that loads it for every unit runs out "
+                    "of memory in time", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-leaves-a-thread-per-load", OddPlugin("odd_keep_thread"), "odd_keep_thread.dll", {}, 2,
+                   {"  FAIL  cycles: it leaves threads running (45 more over 45 cycles): a thread it starts must end "
+                    "before ControllerExit or LibraryExit returns"}},
         PluginCase{"check-leak", OddPlugin("odd_leak"), "odd_leak.dll", {}, 2,
                    {"  FAIL  cycle: live LabVIEW handles 0 before, 1 after: the plug-in leaves handles behind"}}),
     [](const ::testing::TestParamInfo<PluginCase>& info) { return CaseName(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// check-plugin --json on plug-ins copied into a station folder: the one document.
+nlohmann::json CheckAsJson(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files,
+                           const std::vector<std::string>& arguments, unsigned long exitCode) {
+  ToolStation station(name, "");
+  for (const auto& file : files) station.Copy(file.first, file.second);
+  std::vector<std::string> command = {"check-plugin"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  command.push_back("--json");
+  ChildResult result = station.Run(command);
+  EXPECT_EQ(result.exitCode, exitCode) << result.output;
+  nlohmann::json document = nlohmann::json::parse(result.output, nullptr, false);
+  EXPECT_FALSE(document.is_discarded()) << result.output;
+  if (document.is_discarded()) return nlohmann::json::object();
+  EXPECT_EQ(document.value("command", ""), "check-plugin");
+  EXPECT_EQ(document.value("exit_code", -1), static_cast<int>(exitCode));
+  for (const nlohmann::json& call : document["calls"]) {
+    for (const char* field : {"call", "status", "code", "message", "fatal_code"}) {
+      EXPECT_TRUE(call.contains(field)) << field << " in " << call.dump();
+    }
+  }
+  return document;
+}
+
+// The first finding of the level whose text starts with start, or null.
+nlohmann::json FindingStarting(const nlohmann::json& document, const std::string& level, const std::string& start) {
+  for (const nlohmann::json& finding : document["findings"]) {
+    if (finding.value("level", "") == level && finding.value("text", "").rfind(start, 0) == 0) return finding;
+  }
+  return nullptr;
+}
+
+TEST(CheckPluginJson, ThePairsCallsCyclesAndVerdictInOneDocument) {
+  nlohmann::json document = CheckAsJson(
+      "check-json-pair", {{BinDirectory() + "mockctl.dll", "mockctl.dll"}, {BinDirectory() + "mockdev.dll", "mockdev.dll"}},
+      {"mockctl.dll", "--device", "mockdev.dll", "--options", "port=1"}, 0);
+  EXPECT_EQ(document["files"], nlohmann::json({"mockctl.dll", "mockdev.dll"}));
+  std::vector<std::string> calls;
+  for (const nlohmann::json& call : document["calls"]) {
+    if (calls.size() < 4) calls.push_back(call.value("call", ""));
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"VerifyControllerConnected", "ControllerObjectPointer", "ID_Device",
+                                             "LibraryInitilize"}));
+  ASSERT_GE(document["calls"].size(), 2u);
+  EXPECT_EQ(document["calls"][1].value("code", 0), 15);  // mockctl supports no DebugTools
+  EXPECT_EQ(document["calls"][1].value("message", ""), "Controller Does Not Support 'DebugTools'");
+  EXPECT_EQ(document["cycles"].size(), 50u);
+  EXPECT_FALSE(FindingStarting(document, "ok", "cycle: ID_Device named 'mockdev.dll'").is_null());
+  EXPECT_EQ(document["verdict"].value("passed", false), true) << document.dump(2);
+  // The findings are items, not lines as printed.
+  for (const nlohmann::json& line : document["lines"]) EXPECT_NE(line.get<std::string>().rfind("  ", 0), 0u) << line;
+}
+
+TEST(CheckPluginJson, AChildThatEndsInACallIsAFailureThatNamesIt) {
+  nlohmann::json document = CheckAsJson("check-json-crash", {{OddPlugin("odd_crash_id"), "odd_crash_id.dll"}},
+                                        {"odd_crash_id.dll"}, 2);
+  ASSERT_FALSE(document["calls"].empty());
+  EXPECT_EQ(document["calls"][0].value("call", ""), "VerifyControllerConnected");
+  EXPECT_EQ(document["calls"][0].value("status", true), false);
+  EXPECT_FALSE(FindingStarting(document, "failure", "cycle: access violation in ID_Device (at odd_crash_id.dll+0x")
+                   .is_null())
+      << document.dump(2);
+  EXPECT_EQ(document["verdict"], nlohmann::json({{"passed", false}, {"failures", 1}, {"warnings", 0},
+                                                 {"text", "FAIL, 1 problem"}}));
+}
 
 }  // namespace

@@ -260,4 +260,21 @@ TEST(RscCommand, RefusesWhatQelDevCannotReadAndKeepsTheFile) {
   EXPECT_TRUE(HasLine(shown, "FIRMWARE_PATH         'C:\\Station\\Firm ware\\'")) << shown.output;
 }
 
+// Used from elsewhere, a station whose qel_dev.rsc holds relative values reads another
+// folder's: config says which values and how to name the station's.
+TEST(StationKit, RelativeValuesOfAStationUsedFromElsewhereAreFindings) {
+  testing_support::ReleasedStation station("kit-relative", "mockctl.dll\n");
+  const std::string folder = station.Path();
+  ChildResult config = Tool({"--station", folder, "config"});
+  EXPECT_EQ(config.exitCode, 1u) << config.output;
+  ExpectLines(config, {"LOCAL_DLL_PATH        'Local\\' is relative: qel_dev settles it against this program's folder, "
+                       "not the station folder; 'qelstation rsc set LOCAL_DLL_PATH " + folder + "Local\\' names the "
+                       "station's",
+                       "RELEASED_DLL_PATH     'Released\\' is relative: qel_dev settles it against the current folder, "
+                       "not the station folder; 'qelstation rsc set RELEASED_DLL_PATH " + folder + "Released\\' names "
+                       "the station's"});
+  ChildResult inside = station.Run({"config"});
+  EXPECT_EQ(inside.output.find("is relative"), std::string::npos) << inside.output;
+}
+
 }  // namespace

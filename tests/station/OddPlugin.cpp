@@ -6,16 +6,24 @@
 //   ODD_MESSAGE_BOX   waits in a message box
 //   ODD_HANG          never returns
 //   ODD_CRASH         writes through a null pointer
+//   ODD_LOOKALIKE     prints lines that look like the check's own, then crashes
 //   ODD_THROW         lets a C++ exception out
 //   ODD_CAUGHT        throws and catches a C++ exception inside itself (no fault)
 //   ODD_ABORT         calls abort()
 //   ODD_EXIT          calls exit(3)
 //   ODD_EXIT_PROCESS  calls ExitProcess(3)
+//   ODD_OUT_OF_MEMORY asks qel_dev for an array that no 32-bit process can hold
 //   ODD_LEAK          leaves a LabVIEW handle allocated
+//   ODD_KEEP_SLOT     takes a thread-local-storage slot and never frees it
+//   ODD_KEEP_HANDLE   opens an event and never closes it
+//   ODD_KEEP_THREAD   starts a thread that outlives the library
+//   ODD_KEEP_MEMORY   allocates 256 KiB and never frees it
 //   ODD_RUNTIME       imports a compiler run-time DLL
 //   ODD_VENDOR        imports a vendor DLL
 #include <windows.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -44,7 +52,11 @@ void Fault(ErrorCluster* error, const char* entry) {
   MessageBoxA(nullptr, "Connect the controller and press OK", "Odd Controller", MB_OK);
 #elif defined(ODD_HANG)
   Sleep(INFINITE);
-#elif defined(ODD_CRASH)
+#elif defined(ODD_CRASH) || defined(ODD_LOOKALIKE)
+#if defined(ODD_LOOKALIKE)
+  std::printf("@finished\n  FAIL  not a finding\n  ok    cycle: finished\n");
+  std::fflush(stdout);
+#endif
   volatile int* volatile nowhere = nullptr;  // the compiler cannot see that it is null
   *nowhere = 1;
 #elif defined(ODD_THROW)
@@ -61,9 +73,25 @@ void Fault(ErrorCluster* error, const char* entry) {
   std::exit(3);
 #elif defined(ODD_EXIT_PROCESS)
   ExitProcess(3);
+#elif defined(ODD_OUT_OF_MEMORY)
+  TInt32Array huge(INT32_MAX);
+  (void)huge;
 #elif defined(ODD_LEAK)
   LStr** leaked = nullptr;
   TString("never disposed of").SetLV_String(error, &leaked);
+#elif defined(ODD_KEEP_SLOT)
+  TlsAlloc();
+#elif defined(ODD_KEEP_HANDLE)
+  CreateEventA(nullptr, TRUE, FALSE, nullptr);
+#elif defined(ODD_KEEP_THREAD)
+  // Sleep itself is the thread's routine: the thread never runs code of this library,
+  // which is gone while the thread lives on.
+  CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(static_cast<void(WINAPI*)(DWORD)>(&Sleep))),
+               reinterpret_cast<void*>(INFINITE), 0, nullptr);
+#elif defined(ODD_KEEP_MEMORY)
+  static void* volatile kept;
+  kept = std::malloc(256 * 1024);
+  (void)kept;
 #elif defined(ODD_RUNTIME)
   if (RuntimeHelper() != 1) error->SetError(5003, "Odd Runtime Missing");
 #elif defined(ODD_VENDOR)

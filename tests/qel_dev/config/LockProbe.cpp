@@ -227,8 +227,10 @@ int AbandonedByThread(const std::vector<std::string>&) {
     SayError("next waiter", error);
     Say("while holding: %s", LockState());
     SayCache();
+    SayHolder();
   }
   Say("after destruction: %s", LockState());
+  SayHolder();
   return 0;
 }
 

@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "next waiter: error 72 QEL_DEV.dll Resource Lock in a Undefined State!\n"
                  "while holding: held\n"
                  "cache: valid\n"
-                 "after destruction: free\n"},
+                 "holder: this process\n"
+                 "after destruction: free\n"
+                 "holder: nobody\n"},
         LockCase{"missing-objects",
                  "no mutex, constructed: error 72 QEL_DEV.dll Resource Lock not Found!\n"
                  "no mutex, locked: error 72 QEL_DEV.dll Resource Lock not Found!\n"

@@ -9,6 +9,7 @@
 
 #include "CinHeader.h"
 #include "CommandLine.h"
+#include "ControllerList.h"
 #include "LibraryEntry.h"
 #include "PathParts.h"
 #include "ResourceFileSearch.h"
@@ -69,6 +70,20 @@ TEST(ResourceFileSearch, LooksBesideTheProgramFirstThenBesideTheLibrary) {
   EXPECT_EQ(candidates[0].path, "C:\\Program\\qel_dev.rsc");
   EXPECT_EQ(candidates[1].place, qel::ResourceFilePlace::BesideLibrary);
   EXPECT_EQ(candidates[1].path, "D:\\Library\\qel_dev.rsc");
+}
+
+TEST(ControllerList, EntriesAreRunsOfAtMostAHundredCharactersTrimmedAsQelDevTrimsThem) {
+  using Entries = std::vector<std::string>;
+  EXPECT_EQ(qel::ControllerListEntries("a.dll\r\n\r\n  b.dll|x  \n\tc.dll"),
+            (Entries{"a.dll", "b.dll|x", "c.dll"}));
+  EXPECT_EQ(qel::ControllerListEntries("\xEF\xBB\xBF" "a.dll\n"), Entries{"a.dll"}) << "a byte-order mark";
+  EXPECT_EQ(qel::ControllerListEntries("a.dll\v\f \n"), Entries{"a.dll\v\f"})
+      << "only spaces, tabs and line ends are trimmed at the right";
+  EXPECT_EQ(qel::ControllerListEntries(std::string("a.d\0ll\nb", 8)), (Entries{"a.d", "b"}))
+      << "cut at a NUL";
+  EXPECT_EQ(qel::ControllerListEntries(std::string(150, 'x')), (Entries{std::string(100, 'x'), std::string(50, 'x')}));
+  EXPECT_EQ(qel::ControllerListEntries(" \r\n\t"), Entries{});
+  EXPECT_EQ(qel::ControllerListEntries(""), Entries{});
 }
 
 void First() {}

@@ -1,6 +1,7 @@
 // A plug-in that builds but breaks on the station, one way per BROKEN_* definition; the
 // station tool's check after the build must fail it and name the entry point. Without
-// a definition it is a sound controller (a device library with BROKEN_DEVICE).
+// a definition it is a sound controller (a device library with BROKEN_DEVICE), and so it
+// is with CAUGHT_INSIDE, which throws and catches an exception at every start.
 #include <cstdlib>
 #include <stdexcept>
 
@@ -13,7 +14,12 @@
 namespace {
 
 void Break() {
-#if defined(BROKEN_THROW)
+#if defined(CAUGHT_INSIDE)
+  try {
+    throw std::runtime_error("caught where it is thrown");
+  } catch (const std::exception&) {
+  }
+#elif defined(BROKEN_THROW)
   throw std::runtime_error("bench cable unplugged");
 #elif defined(BROKEN_ABORT)
   std::abort();

@@ -1,0 +1,75 @@
+#include "CycleFootprints.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace station {
+namespace {
+
+// The cycles whose growth is the platform's warming up.
+const int kWarmUpCycles = 5;
+// A process's thread-local-storage slots (Windows and Wine alike).
+const long kTlsSlots = 1088;
+// Private memory kept per load that fails the check. Every module built by this tree's
+// static run-time keeps some 20-40 KB per load under Wine today (measured; a module
+// without code keeps none), which stays a note.
+const long long kPrivateBytesPerLoadLimit = 64 * 1024;
+
+std::string PerCycle(double total, int cycles) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", total / cycles);
+  return text;
+}
+
+// 1088 as "1,088".
+std::string Grouped(long number) {
+  std::string digits = std::to_string(number);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+}  // namespace
+
+void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& findings) {
+  if (footprints.size() < 2) return;  // a cycle failed first; its finding says why
+  const int warmUp = std::min<int>(kWarmUpCycles, static_cast<int>(footprints.size()) - 1);
+  const CycleFootprint& baseline = footprints[warmUp - 1];
+  const CycleFootprint& last = footprints.back();
+  const int span = last.cycle - baseline.cycle;
+  const qel::FootprintGrowth growth = qel::GrowthBetween(baseline.figures, last.figures);
+  const std::string over = " over " + std::to_string(span) + " cycles";
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "slots %+ld, private bytes %+lld, handles %+ld, threads %+ld",
+                growth.tlsSlots, growth.committedBytes, growth.handles, growth.liveThreads);
+  findings.Ok("cycles: " + std::to_string(last.cycle) + " load-release cycles; after the first " +
+              std::to_string(warmUp) + ", the process grew by " + figures + over);
+
+  if (growth.tlsSlots > 0) {
+    const long loads = static_cast<long>(kTlsSlots * span / growth.tlsSlots) / 100 * 100;
+    findings.Fail("cycles: it keeps a thread-local-storage slot at each load (" + std::to_string(growth.tlsSlots) +
+                  " slots" + over + "): a process has " + Grouped(kTlsSlots) +
+                  " slots, so a station process that loads it for every unit ends after about " + Grouped(loads) +
+                  " loads, without an error; a static run-time that allocates a slot at start-up must free it "
+                  "at unload (qel_dev_add_plugin links one that does)");
+  }
+  if (growth.liveThreads > 0) {
+    findings.Fail("cycles: it leaves threads running (" + std::to_string(growth.liveThreads) + " more" + over +
+                  "): a thread it starts must end before ControllerExit or LibraryExit returns");
+  }
+  if (growth.handles > 0) {
+    findings.Fail("cycles: it keeps handles (" + std::to_string(growth.handles) + over + ", " +
+                  PerCycle(static_cast<double>(growth.handles), span) +
+                  " per load): close every handle it opens before it is released");
+  }
+  const std::string memory = "the process's private memory grew by " +
+                             std::to_string(growth.committedBytes / 1024) + " KiB" + over + " (about " +
+                             PerCycle(static_cast<double>(growth.committedBytes), span) + " bytes per load)";
+  if (growth.committedBytes > kPrivateBytesPerLoadLimit * span) {
+    findings.Fail("cycles: " + memory + ": a station that loads it for every unit runs out of memory in time");
+  } else if (growth.committedBytes > kPrivateBytesPerLoadLimit) {
+    findings.Note("cycles: " + memory);
+  }
+}
+
+}  // namespace station

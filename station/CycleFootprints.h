@@ -1,0 +1,24 @@
+// CycleFootprints.h - what the repeated cycles of check-plugin left behind, judged.
+//
+// A station loads and releases its plug-ins for every unit it tests, so whatever one
+// load keeps adds up in the station's process: the check repeats its cycle and compares
+// what the process holds after the first cycles with what it holds after the last.
+#pragma once
+
+#include <vector>
+
+#include "CycleReport.h"
+#include "Findings.h"
+
+namespace station {
+
+// The cycles a check runs: enough for one thing kept per load to stand out.
+const int kCheckCycles = 50;
+
+// The figures over the cycles after the first few (whose growth is the platform's heap
+// warming up, not the plug-in's), as findings: a thread-local-storage slot, a thread or
+// a handle kept per load fails, and so does private memory that grows by more than 64
+// KiB per load; growth by more than 64 KiB in all is a note.
+void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& findings);
+
+}  // namespace station
