@@ -46,17 +46,24 @@ void Release(char* text, const char* emptyText, unsigned int length) {
   if (text != emptyText) heapblock::Release(text, BlockBytes(length));
 }
 
+// One character into the block's room, the usual append: no capacity computed and no call
+// of the runtime's memcpy (under Wine that call costs more than the rest of the append).
+// False, with nothing changed, when the block has no room (or is the shared empty text).
+inline bool AppendedInRoom(char* text, unsigned int& length, const char* emptyText, char c) {
+  if (text == emptyText || buffercapacity::IsFull(length)) return false;
+  const unsigned int at = length;
+  text[at] = c;
+  text[at + 1] = '\0';
+  length = at + 1;
+  return true;
+}
+
 // Appends count bytes of more, into the block's room when it has enough: appending a
-// character at a time resizes the block only when the length passes its capacity.
-void Append(char*& text, unsigned int& length, const char* emptyText, const char* more,
-            unsigned int count) {
-  // One character into the room, the usual append: no capacity computed, and no call of
-  // the runtime's memcpy (under Wine that call costs more than the rest of the append).
-  if (count == 1 && text != emptyText && !buffercapacity::IsFull(length)) {
-    text[length] = *more;
-    text[++length] = '\0';
-    return;
-  }
+// character at a time resizes the block only when the length passes its capacity. Out of
+// line, so that the operators' own one-character path stays a few instructions.
+__attribute__((noinline)) void Append(char*& text, unsigned int& length, const char* emptyText,
+                                      const char* more, unsigned int count) {
+  if (count == 1 && AppendedInRoom(text, length, emptyText, *more)) return;
   // more may lie in this very block, which realloc may move: keep its offset instead.
   const uintptr_t first = uintptr_t(text), at = uintptr_t(more);
   const bool own = text != emptyText && at >= first && at <= first + length;
@@ -170,13 +177,16 @@ TString& TString::operator=(const char* text) {
 }
 
 TString& TString::operator+=(const TString& other) {
+  if (other.TextLength == 1 && AppendedInRoom(Text, TextLength, NullPtr, other.Text[0])) return *this;
   Append(Text, TextLength, NullPtr, other.Text, other.TextLength);
   return *this;
 }
 
 TString& TString::operator+=(const char* text) {
   // A single character is measured without a call of the runtime's strlen.
-  const unsigned int count = text[0] == '\0' ? 0 : text[1] == '\0' ? 1 : unsigned(std::strlen(text));
+  const bool single = text[0] != '\0' && text[1] == '\0';
+  if (single && AppendedInRoom(Text, TextLength, NullPtr, text[0])) return *this;
+  const unsigned int count = single ? 1 : text[0] == '\0' ? 0 : unsigned(std::strlen(text));
   Append(Text, TextLength, NullPtr, text, count);
   return *this;
 }
