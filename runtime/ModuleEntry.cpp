@@ -10,6 +10,13 @@
 
 extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, LPVOID reserved);
 
+// libstdc++'s emergency exception pool (about 19 KB, malloc'ed by a static constructor in
+// every module that links the static libstdc++) has no destructor; this frees it. Weak, so
+// a module whose link pulls no exception allocator in needs none.
+namespace __gnu_cxx {
+void __freeres() throw() __attribute__((weak));
+}
+
 extern "C" BOOL WINAPI QelModuleEntry(HANDLE module, DWORD reason, LPVOID reserved) {
   BOOL result = DllMainCRTStartup(module, reason, reserved);
   // reserved is non-null when the process ends: then the system takes everything back,
@@ -17,6 +24,7 @@ extern "C" BOOL WINAPI QelModuleEntry(HANDLE module, DWORD reason, LPVOID reserv
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
     QelReleaseThreadLocals();
     QelReleaseRuntimeSemaphores();
+    if (__gnu_cxx::__freeres) __gnu_cxx::__freeres();
   }
   return result;
 }

@@ -3,9 +3,10 @@
 //
 // A module carries its own copy of the C++ runtime. Left alone, that copy takes a
 // thread-local-storage slot (libgcc's emulated thread-locals, on the first exception),
-// unnamed semaphores (the mutexes of libgcc's frame registry and of its thread-locals) and
-// a block per thread, and never gives them back: a station that loads and releases a
-// plug-in per unit runs out of slots after about a thousand loads. The module's entry
+// unnamed semaphores (the mutexes of libgcc's frame registry and of its thread-locals), a
+// block per thread and libstdc++'s emergency exception pool, and never gives them back: a
+// station that loads and releases a plug-in per unit runs out of slots after about a
+// thousand loads. The module's entry
 // point (ModuleEntry.cpp) calls the releases below after the C runtime has run the
 // module's destructors, so nothing of the runtime runs after them.
 //

@@ -18,12 +18,13 @@ namespace soak {
 // Cycles before the baseline: the first loads grow the heap and Wine's own tables once.
 constexpr long kWarmUpCycles = 50;
 
-// Private memory the cycles may grow by: heap fragmentation, not a leak per cycle.
+// Committed private memory the cycles may grow by (the address-space walk: under Wine the
+// status file is the wineserver's): heap fragmentation, not a leak per cycle.
 constexpr long long kPrivateBytesAllowed = 64 * 1024;
 
 inline void SayKept(const qel::FootprintGrowth& kept) {
   std::printf("kept: slots=%ld private=%lld handles=%ld threads=%ld\n", kept.tlsSlots,
-              kept.privateBytes, kept.handles, kept.threads);
+              kept.committedBytes, kept.handles, kept.liveThreads);
 }
 
 // Says which of slots, handles and threads the cycles kept; true when none.
@@ -38,8 +39,8 @@ inline bool KeptNoObjects(const qel::FootprintGrowth& kept) {
     std::printf("FAIL: %ld handles left open\n", kept.handles);
     clean = false;
   }
-  if (kept.threads > 0) {
-    std::printf("FAIL: %ld threads left running\n", kept.threads);
+  if (kept.liveThreads > 0) {
+    std::printf("FAIL: %ld threads left running\n", kept.liveThreads);
     clean = false;
   }
   return clean;
@@ -76,16 +77,16 @@ int RunSoak(long cycles, Cycle cycle) {
   qel::FootprintGrowth kept = qel::GrowthBetween(start, qel::MeasureProcessFootprint());
   SayKept(kept);
   bool clean = KeptNoObjects(kept);
-  if (kept.privateBytes > kPrivateBytesAllowed) {
+  if (kept.committedBytes > kPrivateBytesAllowed) {
     std::printf("private bytes grew by %lld: measuring again over %ld cycles more\n",
-                kept.privateBytes, cycles);
+                kept.committedBytes, cycles);
     const qel::ProcessFootprint again = qel::MeasureProcessFootprint();
     if (!RunCycles(cycles + 1, cycles, again, cycle)) return 1;
     kept = qel::GrowthBetween(again, qel::MeasureProcessFootprint());
     SayKept(kept);
-    if (kept.privateBytes > kPrivateBytesAllowed) {
+    if (kept.committedBytes > kPrivateBytesAllowed) {
       std::printf("FAIL: private bytes grew by %lld in %ld cycles, more than %lld\n",
-                  kept.privateBytes, cycles, kPrivateBytesAllowed);
+                  kept.committedBytes, cycles, kPrivateBytesAllowed);
       clean = false;
     }
   }
