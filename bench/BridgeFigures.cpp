@@ -354,14 +354,23 @@ Figure Appends(const std::string& what, int n, Library library, ByHand baseline)
   return f;
 }
 
+// The library's side of the append figures, against either kind of raw buffer.
+void AppendToNumericArray(int count) {
+  TFloat64Array array;
+  for (int i = 0; i < count; ++i) array.Insert(double(i), -1);
+  Consume(static_cast<const double*>(array), sizeof(double));
+}
+
+void AppendToString(int count) {
+  TString text;
+  for (int i = 0; i < count; ++i) text += "x";
+  Consume(text.CStr(), text.Length());
+}
+
 Figure NumericAppends(int n) {
   return Appends(
       "TArray<double> append", n,
-      [](int count) {
-        TFloat64Array array;
-        for (int i = 0; i < count; ++i) array.Insert(double(i), -1);
-        Consume(static_cast<const double*>(array), sizeof(double));
-      },
+      AppendToNumericArray,
       [](int count) {
         byhand::Growing<double> buffer;
         for (int i = 0; i < count; ++i) buffer.Append(double(i));
@@ -379,11 +388,7 @@ __attribute__((noinline)) void AppendThroughCall(byhand::Growing<T>& buffer, con
 Figure NumericAppendsAgainstCall(int n) {
   return Appends(
       "TArray<double> append, against appends through a call", n,
-      [](int count) {
-        TFloat64Array array;
-        for (int i = 0; i < count; ++i) array.Insert(double(i), -1);
-        Consume(static_cast<const double*>(array), sizeof(double));
-      },
+      AppendToNumericArray,
       [](int count) {
         byhand::Growing<double> buffer;
         for (int i = 0; i < count; ++i) AppendThroughCall(buffer, double(i));
@@ -394,11 +399,7 @@ Figure NumericAppendsAgainstCall(int n) {
 Figure StringAppendsAgainstCall(int n) {
   return Appends(
       "TString += one character, against appends through a call", n,
-      [](int count) {
-        TString text;
-        for (int i = 0; i < count; ++i) text += "x";
-        Consume(text.CStr(), text.Length());
-      },
+      AppendToString,
       [](int count) {
         byhand::Growing<char> buffer;
         for (int i = 0; i < count; ++i) AppendThroughCall(buffer, 'x');
@@ -410,11 +411,7 @@ Figure StringAppendsAgainstCall(int n) {
 Figure StringAppends(int n) {
   return Appends(
       "TString += one character", n,
-      [](int count) {
-        TString text;
-        for (int i = 0; i < count; ++i) text += "x";
-        Consume(text.CStr(), text.Length());
-      },
+      AppendToString,
       [](int count) {
         byhand::Growing<char> buffer;
         for (int i = 0; i < count; ++i) buffer.Append('x');
