@@ -13,6 +13,16 @@
 #  define QEL_DEV_API
 #endif
 
+// A member whose common path clients compile inline while qel_dev.dll keeps exporting it,
+// so that clients built when it was out of line still load. Its header defines it for
+// every client, and inside qel_dev.dll only for the file that defines the rest of its
+// class, which emits the exported copy.
+#if defined(QEL_DEV_BUILDING)
+#  define QEL_DEV_CLIENT_INLINE
+#else
+#  define QEL_DEV_CLIENT_INLINE inline
+#endif
+
 // A printf-style function: the compiler checks each call's arguments against its format
 // (a TString passed to %s is a warning). formatAt and firstAt are 1-based argument
 // positions, counting a member function's this; firstAt is 0 for a va_list. It changes no

@@ -1,13 +1,15 @@
 // TArray.h - owned one-dimensional numeric and boolean arrays that mirror LabVIEW's.
 #pragma once
 
+#include "BufferCapacity.h"
 #include "ErrorCluster.h"
 #include "LVTypes.h"
 #include "QelDevApi.h"
 
 // T is the element, TypeCode its LabVIEW type code, H the LabVIEW handle type. The buffer
-// holds GetSize() elements, with room behind them for appends (less than a quarter of the
-// size), and is null when empty; elements are copied as raw memory.
+// holds GetSize() elements, with room behind them for appends (Capacity(GetSize())
+// elements in all, see BufferCapacity.h), and is null when empty; elements are copied as
+// raw memory.
 // Only the nine instances below exist; they are compiled once, in qel_dev.
 template <typename T, int TypeCode, typename H>
 class QEL_DEV_API TArray {
@@ -31,7 +33,10 @@ class QEL_DEV_API TArray {
   T& operator[](int index);       // the element, or dummy set to zero
   T operator[](int index) const;  // the element, or zero
   TArray SubArray(int start, int count) const;
-  TArray& Insert(T value, int index);  // out of range: append
+  // Inserts before element index; an index outside [0, GetSize()) appends. An append into
+  // the room behind the elements is inline, with no call into qel_dev.dll; anything else
+  // is inserted out of line.
+  TArray& Insert(T value, int index);
   TArray& Insert(const TArray& values, int index);
   TArray& Initialize(T value, int count);  // count < 0: keep the size
 
@@ -52,9 +57,24 @@ class QEL_DEV_API TArray {
   int CompareTest(const TArray& other) const;
 
  private:
+  TArray& InsertOutOfRoom(T value, int index);
+
   T* Data;
   int Size;
 };
+
+#if !defined(QEL_DEV_BUILDING) || defined(QEL_DEV_INSTANTIATING_TARRAY)
+template <typename T, int TypeCode, typename H>
+QEL_DEV_CLIENT_INLINE TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Insert(T value, int index) {
+  const bool appends = unsigned(index) >= unsigned(Size);
+  if (appends && !buffercapacity::IsFull(uint32_t(Size))) {  // a size of 0 counts as full
+    Data[Size] = value;
+    Size += 1;
+    return *this;
+  }
+  return InsertOutOfRoom(value, index);
+}
+#endif
 
 #define QEL_DEV_TARRAY_INSTANCES(X)                 \
   X(char, LVTypeInt8, LV_int8Array**)               \

@@ -4,14 +4,15 @@
 #include <cstdarg>
 #include <iosfwd>
 
+#include "BufferCapacity.h"
 #include "LVTypes.h"
 #include "QelDevApi.h"
 
 class ErrorCluster;
 
 // Text is bytes with no code page. The buffer holds Length() bytes and a NUL, with room
-// behind them for appends (less than a quarter of the length), or is the one shared empty
-// text. Every byte of a LabVIEW string is kept, NUL bytes included; most
+// behind them for appends (Capacity(Length()) bytes and a NUL in all, see
+// BufferCapacity.h), or is the one shared empty text. Every byte of a LabVIEW string is kept, NUL bytes included; most
 // operations treat the text as ending at its first NUL.
 class QEL_DEV_API TString {
  public:
@@ -29,6 +30,8 @@ class QEL_DEV_API TString {
 
   TString& operator=(const TString& other);
   TString& operator=(const char* text);  // text may point into this string
+  // One character goes into the room behind the text inline, with no call into
+  // qel_dev.dll: the usual append. Anything else is appended out of line.
   TString& operator+=(const TString& other);
   TString& operator+=(const char* text);
   TString operator+(const TString& other) const;
@@ -68,11 +71,35 @@ class QEL_DEV_API TString {
   void SetLV_String(ErrorCluster* error, LStr*** handle) const;
 
  private:
+  // c behind the text when the block has room; false, with nothing changed, when it has
+  // none (a length of 0 counts as full, which covers the shared empty text).
+  bool AppendedInRoom(char c) {
+    if (buffercapacity::IsFull(TextLength)) return false;
+    Text[TextLength] = c;
+    Text[TextLength + 1] = '\0';
+    TextLength += 1;
+    return true;
+  }
+  TString& AppendText(const char* text);                       // up to its NUL
+  TString& AppendBytes(const char* bytes, unsigned int count);  // count bytes, NULs too
+
   char* Text;
   unsigned int TextLength;
 
   static char* NullPtr;  // the shared empty text; never freed
 };
+
+#if !defined(QEL_DEV_BUILDING) || defined(QEL_DEV_DEFINING_TSTRING)
+QEL_DEV_CLIENT_INLINE TString& TString::operator+=(const TString& other) {
+  if (other.TextLength == 1 && AppendedInRoom(other.Text[0])) return *this;
+  return AppendBytes(other.Text, other.TextLength);
+}
+
+QEL_DEV_CLIENT_INLINE TString& TString::operator+=(const char* text) {
+  if (text[0] != '\0' && text[1] == '\0' && AppendedInRoom(text[0])) return *this;
+  return AppendText(text);
+}
+#endif
 
 QEL_DEV_API TString operator+(const char* text, const TString& s);
 

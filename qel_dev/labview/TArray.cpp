@@ -186,13 +186,8 @@ TArray<T, TypeCode, H> TArray<T, TypeCode, H>::SubArray(int start, int count) co
 }
 
 template <typename T, int TypeCode, typename H>
-TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::Insert(T value, int index) {
+TArray<T, TypeCode, H>& TArray<T, TypeCode, H>::InsertOutOfRoom(T value, int index) {
   const int at = arrayrules::InsertionPoint(Size, index);
-  if (at == Size && !buffercapacity::IsFull(uint32_t(Size))) {
-    Data[at] = value;  // an append into the room: the common case, without Opened's checks
-    Size += 1;
-    return *this;
-  }
   Data = Opened(Data, Size, at, 1);
   Data[at] = value;
   Size += 1;

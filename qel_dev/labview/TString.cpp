@@ -1,4 +1,5 @@
 // TString: owned 8-bit text with room behind it for appends, and its LabVIEW conversions.
+#define QEL_DEV_DEFINING_TSTRING
 #include "TString.h"
 
 #include <cstdint>
@@ -44,34 +45,6 @@ inline char* Resized(char* text, const char* emptyText, unsigned int length, uin
 
 void Release(char* text, const char* emptyText, unsigned int length) {
   if (text != emptyText) heapblock::Release(text, BlockBytes(length));
-}
-
-// One character into the block's room, the usual append: no capacity computed and no call
-// of the runtime's memcpy (under Wine that call costs more than the rest of the append).
-// False, with nothing changed, when the block has no room (or is the shared empty text).
-inline bool AppendedInRoom(char* text, unsigned int& length, const char* emptyText, char c) {
-  if (text == emptyText || buffercapacity::IsFull(length)) return false;
-  const unsigned int at = length;
-  text[at] = c;
-  text[at + 1] = '\0';
-  length = at + 1;
-  return true;
-}
-
-// Appends count bytes of more, into the block's room when it has enough: appending a
-// character at a time resizes the block only when the length passes its capacity. Out of
-// line, so that the operators' own one-character path stays a few instructions.
-__attribute__((noinline)) void Append(char*& text, unsigned int& length, const char* emptyText,
-                                      const char* more, unsigned int count) {
-  if (count == 1 && AppendedInRoom(text, length, emptyText, *more)) return;
-  // more may lie in this very block, which realloc may move: keep its offset instead.
-  const uintptr_t first = uintptr_t(text), at = uintptr_t(more);
-  const bool own = text != emptyText && at >= first && at <= first + length;
-  const uint64_t grown = uint64_t(length) + count;
-  text = Resized(text, emptyText, length, grown);
-  std::memcpy(text + length, own ? text + (at - first) : more, count);
-  text[grown] = '\0';
-  length = unsigned(grown);
 }
 
 // A new block holding the given bytes and a NUL.
@@ -176,18 +149,24 @@ TString& TString::operator=(const char* text) {
   return *this;
 }
 
-TString& TString::operator+=(const TString& other) {
-  if (other.TextLength == 1 && AppendedInRoom(Text, TextLength, NullPtr, other.Text[0])) return *this;
-  Append(Text, TextLength, NullPtr, other.Text, other.TextLength);
-  return *this;
+TString& TString::AppendText(const char* text) {
+  // A single character is measured without a call of the runtime's strlen.
+  const unsigned int count = text[0] == '\0' ? 0 : text[1] == '\0' ? 1 : unsigned(std::strlen(text));
+  return AppendBytes(text, count);
 }
 
-TString& TString::operator+=(const char* text) {
-  // A single character is measured without a call of the runtime's strlen.
-  const bool single = text[0] != '\0' && text[1] == '\0';
-  if (single && AppendedInRoom(Text, TextLength, NullPtr, text[0])) return *this;
-  const unsigned int count = single ? 1 : text[0] == '\0' ? 0 : unsigned(std::strlen(text));
-  Append(Text, TextLength, NullPtr, text, count);
+// Into the block's room when it has enough: appending a character at a time resizes the
+// block only when the length passes its capacity.
+TString& TString::AppendBytes(const char* bytes, unsigned int count) {
+  if (count == 0 || (count == 1 && AppendedInRoom(*bytes))) return *this;
+  // bytes may lie in this very block, which realloc may move: keep their offset instead.
+  const uintptr_t first = uintptr_t(Text), at = uintptr_t(bytes);
+  const bool own = Text != NullPtr && at >= first && at <= first + TextLength;
+  const uint64_t grown = uint64_t(TextLength) + count;
+  Text = Resized(Text, NullPtr, TextLength, grown);
+  std::memcpy(Text + TextLength, own ? Text + (at - first) : bytes, count);
+  Text[grown] = '\0';
+  TextLength = unsigned(grown);
   return *this;
 }
 

@@ -1,5 +1,8 @@
 // BufferCapacity.h - the room the value classes keep behind a buffer's exact length, so
 // that appending one element at a time does not resize the block at every element.
+//
+// Part of the binary interface: the appends that TString.h and TArray.h inline into a
+// client store into that room, so every qel_dev.dll of this major version keeps it.
 #pragma once
 
 #include <cstdint>
