@@ -1,7 +1,9 @@
 // qel_bench: the library's costs as ratios against the same work done by hand, measured
-// in this process under the substitute host. `--quick` runs every figure once, small.
+// in this process under the substitute host. `--quick` runs every figure once, small;
+// `--only TEXT` only the figures whose names contain TEXT.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Figures.h"
@@ -9,11 +11,14 @@
 
 int main(int argc, char** argv) {
   bench::Options options;
+  const char* only = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) {
       options.quick = true;
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: qel_bench [--quick]\n");
+      std::fprintf(stderr, "usage: qel_bench [--quick] [--only TEXT]\n");
       return 2;
     }
   }
@@ -25,12 +30,17 @@ int main(int argc, char** argv) {
   const bool vecxmlReady = bench::AddVecxmlFigures(figures, options);
 
   std::vector<bench::Row> rows;
-  for (const bench::Figure& figure : figures) {
-    rows.push_back(bench::Measure(figure, options));
+  std::vector<int> rowOf(figures.size(), -1);  // a figure left out has no row
+  for (size_t i = 0; i < figures.size(); ++i) {
+    if (only != nullptr && figures[i].name.find(only) == std::string::npos) continue;
+    rowOf[i] = int(rows.size());
+    rows.push_back(bench::Measure(figures[i], options));
     rows.back().held = double(RecycledMemoryNow().heldBytes);
   }
-  for (const bench::Relative& g : relative)
-    rows.push_back(bench::Row{g.name, rows[g.figure].library, rows[g.reference].library});
+  for (const bench::Relative& g : relative) {
+    if (rowOf[g.figure] < 0 || rowOf[g.reference] < 0) continue;
+    rows.push_back(bench::Row{g.name, rows[rowOf[g.figure]].library, rows[rowOf[g.reference]].library});
+  }
   std::printf("Medians per operation (per append for N = ...) of %d interleaved repetitions%s;\n"
               "ratio = library / baseline (derived rows: library against library);\n"
               "held = memory in qel_dev's recycler of freed blocks after the figure, at most %.1f MiB.\n\n",

@@ -26,11 +26,12 @@ inline uint64_t Capacity(uint64_t count) {
 }
 
 // Whether a buffer of `count` elements has no room left, that is whether count is itself
-// one of the capacities (2^k or 3 * 2^k): the test of an append of one element, in a few
-// 32-bit operations (counts of elements fit in 31 bits).
+// one of the capacities (2^k or 3 * 2^k), that is whether its odd part is 1 or 3: the test
+// of an append of one element, in four 32-bit operations and one branch. 0 is full.
+// (3 * lowest wraps only for 2^31, whose test still holds.)
 inline bool IsFull(uint32_t count) {
   const uint32_t lowest = count & (0u - count);
-  return count == lowest || count == 3 * lowest;
+  return count <= 3 * lowest;
 }
 
 }  // namespace buffercapacity

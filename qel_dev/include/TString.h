@@ -74,10 +74,13 @@ class QEL_DEV_API TString {
   // c behind the text when the block has room; false, with nothing changed, when it has
   // none (a length of 0 counts as full, which covers the shared empty text).
   bool AppendedInRoom(char c) {
-    if (buffercapacity::IsFull(TextLength)) return false;
-    Text[TextLength] = c;
-    Text[TextLength + 1] = '\0';
-    TextLength += 1;
+    // Read once: a store of a char may alias the members, which would read them again.
+    char* const text = Text;
+    const unsigned int length = TextLength;
+    if (buffercapacity::IsFull(length)) return false;
+    text[length] = c;
+    text[length + 1] = '\0';
+    TextLength = length + 1;
     return true;
   }
   TString& AppendText(const char* text);                       // up to its NUL

@@ -113,6 +113,14 @@ void* ResizeAfterFlush(void* block, uint64_t bytes) {
   return resized;
 }
 
+void* SwappedForHeld(BlockRecycler& recycler, void* block, size_t oldBytes, size_t bytes) {
+  void* held = recycler.Take(bytes);
+  if (held == nullptr) return nullptr;
+  std::memcpy(held, block, oldBytes < bytes ? oldBytes : bytes);
+  if (!recycler.Keep(block, oldBytes)) std::free(block);
+  return held;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 void CheckSize(const void* block, uint64_t bytes) {
   const size_t usable = block != nullptr ? malloc_usable_size(const_cast<void*>(block)) : 0;

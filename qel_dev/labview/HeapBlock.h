@@ -50,9 +50,21 @@ inline void* Allocate(uint64_t bytes) {
 
 void* AllocateZeroed(uint64_t bytes);
 
-// Grows or shrinks block (null: a new one), keeping its first bytes; the heap extends a
-// block in place when it can. The old block stays valid until this returns.
-inline void* Resize(void* block, uint64_t bytes) {
+// Grows or shrinks block (null: a new one) of exactly oldBytes, keeping its first bytes.
+// A short block is swapped for one the recycler holds, when it holds one of the new
+// size: appending to a short text or array resizes it at almost every element, and the
+// heap's realloc costs several times the swap. Otherwise the heap extends a block in
+// place when it can. The old block stays valid until this returns.
+void* SwappedForHeld(BlockRecycler& recycler, void* block, size_t oldBytes, size_t bytes);
+
+inline void* Resize(void* block, uint64_t oldBytes, uint64_t bytes) {
+  if (block == nullptr) return Allocate(bytes);
+  if (bytes <= BlockRecycler::kSmallUpTo) {
+    if (BlockRecycler* recycler = Recycler()) {
+      if (void* held = SwappedForHeld(*recycler, block, size_t(oldBytes), size_t(bytes)))
+        return held;
+    }
+  }
   void* resized = bytes <= SIZE_MAX ? std::realloc(block, size_t(bytes)) : nullptr;
   return resized != nullptr ? resized : ResizeAfterFlush(block, bytes);
 }

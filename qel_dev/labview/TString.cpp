@@ -40,7 +40,7 @@ inline char* Resized(char* text, const char* emptyText, unsigned int length, uin
   // capacity: the same block.
   if (wanted <= capacity && (wanted >= length || buffercapacity::Capacity(wanted) == capacity))
     return text;
-  return static_cast<char*>(heapblock::Resize(text, BlockBytes(wanted)));
+  return static_cast<char*>(heapblock::Resize(text, BlockBytes(length), BlockBytes(wanted)));
 }
 
 void Release(char* text, const char* emptyText, unsigned int length) {
