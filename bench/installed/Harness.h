@@ -1,0 +1,91 @@
+// Harness.h - times a figure's two sides in turn in one process and prints its line.
+//
+// A figure is the library's way of doing a piece of work and a baseline doing the same
+// work another way. Each side is timed over a sample of calls; the sides alternate
+// (library, baseline, library, baseline ...; the side that opens a run alternates too),
+// after one warm-up sample each. A side's figure is the median over the runs of its
+// median sample in each run, per unit of work (a transfer, an append, a call).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Recycler.h"
+
+struct Plan {
+  bool quick;  // small sizes, one run of one sample pair: shows that it runs
+  int runs;
+  int pairsPerRun;
+};
+
+Plan FullPlan();
+Plan QuickPlan();
+
+// Seconds on the performance counter.
+double Now();
+
+// The results reach memory the compiler cannot see through, so no side's work is dropped.
+void Keep(double value);
+void Keep(const void* value);
+
+// "1 Mi" for powers of two from 1024 on, "100k" and "1M" for round decimal counts.
+std::string CountText(long count);
+
+// Makes the memory at pointer reachable from outside: stores into it before this
+// point stay, even into a buffer freed right after.
+inline void Escape(const void* pointer) { asm volatile("" : : "g"(pointer) : "memory"); }
+
+class Table {
+ public:
+  explicit Table(Plan plan);
+
+  const Plan& plan() const { return plan_; }
+
+  // Times library(call) and baseline(call) for call = 0 .. calls-1 per sample, each call
+  // doing unitsPerCall units, and prints the line.
+  template <typename Library, typename Baseline>
+  void Figure(const std::string& name, const char* unit, double unitsPerCall, int calls,
+              Library library, Baseline baseline) {
+    auto sample = [&](auto& side) {
+      double start = Now();
+      for (int call = 0; call < calls; ++call) side(call);
+      double perUnit = (Now() - start) / (calls * unitsPerCall);
+      NoteHeld();
+      return perUnit;
+    };
+    sample(library);
+    sample(baseline);
+    std::vector<double> libraryRuns, baselineRuns;
+    for (int run = 0; run < plan_.runs; ++run) {
+      std::vector<double> librarySamples, baselineSamples;
+      for (int pair = 0; pair < plan_.pairsPerRun; ++pair) {
+        if (run % 2 == 0) {
+          librarySamples.push_back(sample(library));
+          baselineSamples.push_back(sample(baseline));
+        } else {
+          baselineSamples.push_back(sample(baseline));
+          librarySamples.push_back(sample(library));
+        }
+      }
+      libraryRuns.push_back(Median(librarySamples));
+      baselineRuns.push_back(Median(baselineSamples));
+    }
+    PrintLine(name, unit, Median(libraryRuns), Median(baselineRuns));
+  }
+
+  // The largest amount the recycler held at the end of any sample (-1: no recycler).
+  long long largestHeld() const { return largestHeld_; }
+
+  void PrintHeading() const;
+
+ private:
+  static double Median(std::vector<double> values);
+  void NoteHeld();
+  void PrintLine(const std::string& name, const char* unit, double library, double baseline);
+
+  Plan plan_;
+  long long largestHeld_ = -1;
+};
+
+// Stops the benchmark: a side that failed measured nothing worth printing.
+[[noreturn]] void Fail(const std::string& what);

@@ -1,0 +1,58 @@
+// qel_bench_installed: qel_dev's value classes timed against baselines in one process,
+// built from the SDK alone. The executable is the LabVIEW process (lvhost exports its
+// manager-function table); it makes the handles LabVIEW would hand a module.
+//   qel_bench_installed [--quick]   (--quick: small sizes, one sample each)
+#include <cstdio>
+#include <cstring>
+
+#include "Figures.h"
+
+namespace {
+
+constexpr int kUsage = 64;
+
+double MiB(long long bytes) { return bytes / 1048576.0; }
+
+// The largest amount held after any sample, against the bound the recycler reports and
+// the one the README documents: false when it held more than either.
+bool ReportRecycler(const Table& table) {
+  RecyclerState state = RecyclerNow();
+  if (!state.present) {
+    std::printf("recycler: this kit has none (no RecycledMemory.h)\n");
+    return true;
+  }
+  long long largest = table.largestHeld();
+  long long documented = DocumentedRecyclerBound();
+  bool within = largest <= state.bound && largest <= documented;
+  std::printf("recycler: held at most %lld bytes (%.2f MiB) after any sample; bound %lld bytes "
+              "by RecycledMemoryNow(), %lld bytes (%.2f MiB) as documented "
+              "(QEL_DEV_RECYCLE_MIB %s): %s\n",
+              largest, MiB(largest), state.bound, documented, MiB(documented), RecyclerSetting(),
+              within ? "within the bound" : "OVER THE BOUND");
+  if (state.bound != documented)
+    std::printf("recycler: the bound it reports differs from the documented one\n");
+  return within;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quick = argc == 2 && std::strcmp(argv[1], "--quick") == 0;
+  if (argc > 2 || (argc == 2 && !quick)) {
+    std::fprintf(stderr, "usage: qel_bench_installed [--quick]\n");
+    return kUsage;
+  }
+  Table table(quick ? QuickPlan() : FullPlan());
+  std::printf("library: qel_dev's value class; baseline: as each figure says; per unit of work, "
+              "median of %d runs' median of %d samples each%s\n",
+              table.plan().runs, table.plan().pairsPerRun, quick ? " (quick: small sizes)" : "");
+  std::printf("limit: the same copies through a buffer allocated and touched once, into an "
+              "output handle already of the size\n");
+  std::printf("raw buffer: doubling its capacity with realloc, its append inline in the loop\n");
+  std::printf("held: what qel_dev's recycler holds after the figure\n\n");
+  table.PrintHeading();
+  TransferFigures(table);
+  AppendFigures(table);
+  std::printf("\n");
+  return ReportRecycler(table) ? 0 : 1;
+}
