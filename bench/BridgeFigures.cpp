@@ -385,6 +385,10 @@ __attribute__((noinline)) void AppendThroughCall(byhand::Growing<T>& buffer, con
   buffer.Append(value);
 }
 
+__attribute__((noinline)) void AppendTerminatedThroughCall(byhand::Growing<char>& buffer, char c) {
+  buffer.AppendTerminated(c);
+}
+
 Figure NumericAppendsAgainstCall(int n) {
   return Appends(
       "TArray<double> append, against appends through a call", n,
@@ -402,8 +406,7 @@ Figure StringAppendsAgainstCall(int n) {
       AppendToString,
       [](int count) {
         byhand::Growing<char> buffer;
-        for (int i = 0; i < count; ++i) AppendThroughCall(buffer, 'x');
-        AppendThroughCall(buffer, '\0');
+        for (int i = 0; i < count; ++i) AppendTerminatedThroughCall(buffer, 'x');
         Consume(buffer.data, buffer.size);
       });
 }
@@ -414,8 +417,7 @@ Figure StringAppends(int n) {
       AppendToString,
       [](int count) {
         byhand::Growing<char> buffer;
-        for (int i = 0; i < count; ++i) buffer.Append('x');
-        buffer.Append('\0');
+        for (int i = 0; i < count; ++i) buffer.AppendTerminated('x');
         Consume(buffer.data, buffer.size);
       });
 }

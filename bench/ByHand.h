@@ -28,8 +28,8 @@ inline void Write(int32_t typeCode, void* handle, const void* bytes, int32_t cou
   std::memcpy(**target, &count, sizeof count);
 }
 
-// A growing buffer with spare room: what the exactly sized value classes are measured
-// against when they are built one element at a time.
+// A raw buffer that doubles its capacity from 16 elements: what the value classes are
+// measured against when they are built one element at a time.
 template <typename T>
 struct Growing {
   T* data = nullptr;
@@ -43,6 +43,16 @@ struct Growing {
       data = static_cast<T*>(std::realloc(data, capacity * sizeof(T)));
     }
     data[size++] = value;
+  }
+  // A character behind the text, which stays NUL-terminated after every append, as a
+  // C string that is read between appends must.
+  void AppendTerminated(char c) {
+    if (size + 1 >= capacity) {
+      capacity = capacity == 0 ? 16 : 2 * capacity;
+      data = static_cast<T*>(std::realloc(data, capacity * sizeof(T)));
+    }
+    data[size++] = c;
+    data[size] = '\0';
   }
 };
 
