@@ -11,10 +11,12 @@ namespace {
 const int kWarmUpCycles = 5;
 // A process's thread-local-storage slots (Windows and Wine alike).
 const long kTlsSlots = 1088;
-// Private memory kept per load that fails the check. Every module built by this tree's
-// static run-time keeps some 20-40 KB per load under Wine today (measured; a module
-// without code keeps none), which stays a note.
-const long long kPrivateBytesPerLoadLimit = 64 * 1024;
+// Private memory growth that the heap's own steps can make in one half of the cycles
+// without anything kept per load (a new region of the heap, Wine's one-time rises);
+// more in both halves fails. About 1.5 KiB kept per load is more over 22 cycles.
+const long long kPrivateBytesPerHalfLimit = 32 * 1024;
+// Growth in all beyond which the figure is shown as a note.
+const long long kPrivateBytesNoted = 64 * 1024;
 
 std::string PerCycle(double total, int cycles) {
   char text[32];
@@ -35,6 +37,7 @@ void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& fi
   if (footprints.size() < 2) return;  // a cycle failed first; its finding says why
   const int warmUp = std::min<int>(kWarmUpCycles, static_cast<int>(footprints.size()) - 1);
   const CycleFootprint& baseline = footprints[warmUp - 1];
+  const CycleFootprint& middle = footprints[(warmUp - 1 + footprints.size() - 1) / 2];
   const CycleFootprint& last = footprints.back();
   const int span = last.cycle - baseline.cycle;
   const qel::FootprintGrowth growth = qel::GrowthBetween(baseline.figures, last.figures);
@@ -65,9 +68,11 @@ void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& fi
   const std::string memory = "the process's private memory grew by " +
                              std::to_string(growth.committedBytes / 1024) + " KiB" + over + " (about " +
                              PerCycle(static_cast<double>(growth.committedBytes), span) + " bytes per load)";
-  if (growth.committedBytes > kPrivateBytesPerLoadLimit * span) {
+  const long long firstHalf = qel::GrowthBetween(baseline.figures, middle.figures).committedBytes;
+  const long long secondHalf = qel::GrowthBetween(middle.figures, last.figures).committedBytes;
+  if (firstHalf > kPrivateBytesPerHalfLimit && secondHalf > kPrivateBytesPerHalfLimit) {
     findings.Fail("cycles: " + memory + ": a station that loads it for every unit runs out of memory in time");
-  } else if (growth.committedBytes > kPrivateBytesPerLoadLimit) {
+  } else if (growth.committedBytes > kPrivateBytesNoted) {
     findings.Note("cycles: " + memory);
   }
 }

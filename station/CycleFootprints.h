@@ -17,8 +17,10 @@ const int kCheckCycles = 50;
 
 // The figures over the cycles after the first few (whose growth is the platform's heap
 // warming up, not the plug-in's), as findings: a thread-local-storage slot, a thread or
-// a handle kept per load fails, and so does private memory that grows by more than 64
-// KiB per load; growth by more than 64 KiB in all is a note.
+// a handle kept per load fails, and so does private memory that grows by more than 32
+// KiB in each half of those cycles (memory kept per load grows in both halves; Wine's
+// own one-time rises, of a few hundred KiB, fall into one); other growth by more than
+// 64 KiB in all is a note.
 void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& findings);
 
 }  // namespace station

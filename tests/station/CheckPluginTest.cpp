@@ -223,6 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  FAIL  cycles: the process's private memory grew by ",
                     " KiB over 45 cycles (about 26", " bytes per load): a station that loads it for every unit runs out "
                     "of memory in time", "verdict: FAIL, 1 problem"}},
+        // A few KiB per load is still a station that runs out of memory one day.
+        PluginCase{"check-keeps-4-KiB-per-load", OddPlugin("odd_keep_memory_4k"), "odd_keep_memory_4k.dll", {}, 2,
+                   {"  FAIL  cycles: the process's private memory grew by ",
+                    "a station that loads it for every unit runs out of memory in time", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-leaves-a-thread-per-load", OddPlugin("odd_keep_thread"), "odd_keep_thread.dll", {}, 2,
                    {"  FAIL  cycles: it leaves threads running (45 more over 45 cycles): a thread it starts must end "
                     "before ControllerExit or LibraryExit returns"}},

@@ -17,7 +17,7 @@
 //   ODD_KEEP_SLOT     takes a thread-local-storage slot and never frees it
 //   ODD_KEEP_HANDLE   opens an event and never closes it
 //   ODD_KEEP_THREAD   starts a thread that outlives the library
-//   ODD_KEEP_MEMORY   allocates 256 KiB and never frees it
+//   ODD_KEEP_MEMORY   allocates ODD_KEPT_BYTES (256 KiB unless given) and never frees it
 //   ODD_RUNTIME       imports a compiler run-time DLL
 //   ODD_VENDOR        imports a vendor DLL
 #include <windows.h>
@@ -90,7 +90,10 @@ void Fault(ErrorCluster* error, const char* entry) {
                reinterpret_cast<void*>(INFINITE), 0, nullptr);
 #elif defined(ODD_KEEP_MEMORY)
   static void* volatile kept;
-  kept = std::malloc(256 * 1024);
+#if !defined(ODD_KEPT_BYTES)
+#define ODD_KEPT_BYTES (256 * 1024)
+#endif
+  kept = std::malloc(ODD_KEPT_BYTES);
   (void)kept;
 #elif defined(ODD_RUNTIME)
   if (RuntimeHelper() != 1) error->SetError(5003, "Odd Runtime Missing");

@@ -67,6 +67,7 @@ odd_plugin(odd_keep_slot ODD_KEEP_SLOT)
 odd_plugin(odd_keep_handle ODD_KEEP_HANDLE)
 odd_plugin(odd_keep_thread ODD_KEEP_THREAD)
 odd_plugin(odd_keep_memory ODD_KEEP_MEMORY)
+odd_plugin(odd_keep_memory_4k ODD_KEEP_MEMORY ODD_KEPT_BYTES=4096)
 odd_plugin(odd_out_of_memory ODD_OUT_OF_MEMORY)
 # Beside its run-time DLL, where the station fixtures' import check does not look.
 odd_plugin(odd_runtime ODD_RUNTIME FOLDER runtime LIBRARIES fake_runtime)
