@@ -1,13 +1,10 @@
 # qel_dev_add_resource_file: builds a station's configuration file "qel_dev.rsc".
 #
-#   qel_dev_add_resource_file(<target> OUTPUT_DIRECTORY <dir>
-#     [RELEASED_DLL_PATH <dir\>]      # string 1   (required by qel_dev)
-#     [FIRMWARE_PATH <dir\>]          # string 2   (required)
-#     [PROFILE_PATH <dir\>]           # string 3   (required)
-#     [CONTROLLER_LIST_FILE <file>]   # string 4   (required)
-#     [REVISION_CHECK_FILE <file>]    # string 5   (required)
-#     [LOCAL_DLL_PATH <dir\>]         # string 100 (optional: the executable's folder)
-#     [MENU_PATH <dir\>])             # string 101 (optional: the revision check file's folder)
+#   qel_dev_add_resource_file(<target> OUTPUT_DIRECTORY <dir> [<KEY> <value>]...)
+#
+# <KEY> is a key of ConfigurationKeys.def (include/ in the package), the list that qel_dev
+# reads the file by: a line per key with its name (RELEASED_DLL_PATH, ...), its string
+# ID, whether qel_dev requires it, and whether its value is a folder or a file.
 #
 # Makes <dir>/qel_dev.rsc, a resource-only 32-bit module that holds the values in a
 # string table; copy it beside the station's executable or beside qel_dev.dll. Write
@@ -25,6 +22,11 @@
 #     ...)
 
 include_guard(GLOBAL)
+
+# The configuration's one list of keys; the package points at its installed copy.
+if(NOT DEFINED QEL_DEV_CONFIGURATION_KEY_LIST)
+  set(QEL_DEV_CONFIGURATION_KEY_LIST "${CMAKE_CURRENT_LIST_DIR}/../qel_dev/include/ConfigurationKeys.def")
+endif()
 
 # Stops the configuration when the project has not enabled the RC language.
 function(_qel_dev_require_rc function_name)
@@ -45,10 +47,22 @@ function(_qel_dev_rc_string_literal value out)
 endfunction()
 
 function(qel_dev_add_resource_file target)
-  # The keys and the string IDs under which qel_dev reads them.
-  set(keys RELEASED_DLL_PATH FIRMWARE_PATH PROFILE_PATH CONTROLLER_LIST_FILE
-           REVISION_CHECK_FILE LOCAL_DLL_PATH MENU_PATH)
-  set(ids 1 2 3 4 5 100 101)
+  # The keys and the string IDs under which qel_dev reads them, as the list has them.
+  set(key_regex "^QEL_DEV_CONFIGURATION_KEY\\(([A-Z_0-9]+), *([0-9]+),")
+  file(STRINGS "${QEL_DEV_CONFIGURATION_KEY_LIST}" key_lines REGEX "${key_regex}")
+  # A key added to the list is an option at the next build, without a manual reconfigure.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QEL_DEV_CONFIGURATION_KEY_LIST}")
+  set(keys "")
+  set(ids "")
+  foreach(line IN LISTS key_lines)
+    string(REGEX REPLACE "${key_regex}.*" "\\1" key "${line}")
+    string(REGEX REPLACE "${key_regex}.*" "\\2" id "${line}")
+    list(APPEND keys ${key})
+    list(APPEND ids ${id})
+  endforeach()
+  if(NOT keys)
+    message(FATAL_ERROR "qel_dev_add_resource_file: no key listed in ${QEL_DEV_CONFIGURATION_KEY_LIST}")
+  endif()
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_DIRECTORY;${keys}" "")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "qel_dev_add_resource_file: unknown arguments '${ARG_UNPARSED_ARGUMENTS}'")

@@ -7,11 +7,22 @@
 #include <vector>
 
 #include "CommandFunctions.h"
+#include "ConfigurationKeys.h"
 #include "JsonReport.h"
 #include "StationChoice.h"
 
 namespace station {
 namespace {
+
+// The help of config and rsc counts the values, and that of rsc names every key.
+static_assert(kConfigurationKeyCount == 7, "config's and rsc's help say 'seven values'");
+constexpr char kRscHelp[] =
+    "show: the seven values of FILE (default: the station's qel_dev.rsc), as the platform\n"
+    "reads them. set: gives KEY the value VALUE (\"\" removes it) and writes the file anew,\n"
+    "through a temporary file that then takes its place, so a failed write leaves the old\n"
+    "file. Keys: RELEASED_DLL_PATH FIRMWARE_PATH PROFILE_PATH CONTROLLER_LIST_FILE\n"
+    "REVISION_CHECK_FILE LOCAL_DLL_PATH MENU_PATH.\n";
+static_assert(NamesEveryKey(kRscHelp), "rsc's help names every key of ConfigurationKeys.def");
 
 const Command kCommands[] = {
     {"report", "report [--load [ENTRY]]", "the station's version report",
@@ -104,12 +115,7 @@ const Command kCommands[] = {
      "--released --local --firmware --profiles --controller-list --revision-file --menu --controller",
      1, 1, RunInit, false, false},
     {"rsc", "rsc show [FILE] | rsc set KEY VALUE [FILE]", "shows or changes a value of qel_dev.rsc",
-     "show: the seven values of FILE (default: the station's qel_dev.rsc), as the platform\n"
-     "reads them. set: gives KEY the value VALUE (\"\" removes it) and writes the file anew,\n"
-     "through a temporary file that then takes its place, so a failed write leaves the old\n"
-     "file. Keys: RELEASED_DLL_PATH FIRMWARE_PATH PROFILE_PATH CONTROLLER_LIST_FILE\n"
-     "REVISION_CHECK_FILE LOCAL_DLL_PATH MENU_PATH.\n",
-     "", 1, 4, RunRsc, false, false},
+     kRscHelp, "", 1, 4, RunRsc, false, false},
 };
 
 // --version, run as a command of its own that the list does not show.

@@ -11,20 +11,10 @@
 namespace station {
 namespace {
 
-struct ConfigValue {
-  const char* key;
-  TString (*accessor)(ErrorCluster*);
-  bool folder;  // a folder, to which qel_dev appends file names; else a file
-};
-
-const ConfigValue kValues[] = {
-    {"RELEASED_DLL_PATH", ReleasedDllPath, true},
-    {"FIRMWARE_PATH", FirmwarePath, true},
-    {"PROFILE_PATH", ProfilePath, true},
-    {"CONTROLLER_LIST_FILE", ControllerListFile, false},
-    {"REVISION_CHECK_FILE", RevisionCheckFile, false},
-    {"LOCAL_DLL_PATH", LocalDllPath, true},
-    {"MENU_PATH", MenuPath, true},
+// Each key's accessor, by row.
+TString (*const kAccessors[])(ErrorCluster*) = {
+#define QEL_DEV_CONFIGURATION_KEY(key, stringId, presence, kind, accessor, defaultValue, unread) accessor,
+#include "ConfigurationKeys.def"
 };
 
 // Where qel_dev looks for its configuration, in its order.
@@ -61,10 +51,9 @@ ExitStatus ShowRelativeValues(const std::string& file, const Options& options, C
   for (const auto& value : values) {
     const std::string& text = value.second;
     if (text.find(':') != std::string::npos || text.compare(0, 2, "\\\\") == 0) continue;
-    const bool local = value.first == "LOCAL_DLL_PATH";
     console.Line("%-21s '%s' is relative: qel_dev settles it against %s, not the station folder; 'qelstation rsc "
                  "set %s %s%s' names the station's",
-                 value.first.c_str(), text.c_str(), local ? "this program's folder" : "the current folder",
+                 value.first.c_str(), text.c_str(), FindConfigurationKey(value.first.c_str())->relativeTo,
                  value.first.c_str(), options.stationFolder.c_str(), text.c_str());
     status = kExitFindings;
   }
@@ -80,27 +69,28 @@ ExitStatus RunConfig(const Options& options, Console& console) {
   console.Outcome("reading qel_dev.rsc", reading);
   ExitStatus status = Worse(StatusOf(reading), ShowRelativeValues(file, options, console));
 
-  for (const ConfigValue& value : kValues) {
+  for (size_t row = 0; row < kConfigurationKeyCount; ++row) {
+    const ConfigurationKey& key = kConfigurationKeys[row];
     ErrorCluster error;
-    TString text = value.accessor(&error);
+    TString text = kAccessors[row](&error);
     std::string shown = std::string("'") + text.CStr() + "'";
     if (error.Status() || error.Code() != 0) {
-      std::string what = std::string(value.key) + " " + shown;
+      std::string what = std::string(key.name) + " " + shown;
       console.Outcome(what.c_str(), error);
       status = Worse(status, StatusOf(error));
       continue;
     }
     std::string where = text.CStr();
-    const char* kind = value.folder ? "folder" : "file";
-    bool exists = DoesFileExists(value.folder ? (where + "*.*").c_str() : where.c_str());
+    const char* kind = key.folder ? "folder" : "file";
+    bool exists = DoesFileExists(key.folder ? (where + "*.*").c_str() : where.c_str());
     if (JsonReport* report = console.Report()) {
-      report->Add("values", {{"key", value.key}, {"value", where}, {"kind", kind}, {"exists", exists}});
+      report->Add("values", {{"key", key.name}, {"value", where}, {"kind", kind}, {"exists", exists}});
     }
-    console.Line("%-21s %s: %s %s", value.key, shown.c_str(), kind, exists ? "exists" : "missing");
+    console.Line("%-21s %s: %s %s", key.name, shown.c_str(), kind, exists ? "exists" : "missing");
     if (!exists) status = Worse(status, kExitFindings);
-    if (value.folder && (where.empty() || where.back() != '\\')) {
+    if (key.folder && (where.empty() || where.back() != '\\')) {
       console.Line("%-21s does not end in a backslash, so file names run into its last folder",
-                   value.key);
+                   key.name);
       status = Worse(status, kExitFindings);
     }
   }

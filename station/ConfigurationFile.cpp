@@ -50,7 +50,7 @@ bool ReadConfigurationFile(const std::string& path, ConfigurationValues* values,
   }
   for (const ConfigurationKey& key : kConfigurationKeys) {
     char text[kLongestValue + 1];
-    if (LoadStringA(module, key.id, text, sizeof text) > 0) (*values)[key.name] = text;
+    if (LoadStringA(module, key.stringId, text, sizeof text) > 0) (*values)[key.name] = text;
   }
   FreeLibrary(module);
   return true;
@@ -61,7 +61,7 @@ bool WriteConfigurationFile(const std::string& path, const ConfigurationValues& 
   std::map<unsigned, std::u16string> strings;
   for (const ConfigurationKey& key : kConfigurationKeys) {
     auto value = values.find(key.name);
-    if (value != values.end() && !value->second.empty()) strings[key.id] = Wide(value->second);
+    if (value != values.end() && !value->second.empty()) strings[key.stringId] = Wide(value->second);
   }
   const std::vector<unsigned char> module = StringTableModule(strings);
 

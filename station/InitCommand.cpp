@@ -20,7 +20,7 @@ struct Place {
   const char* inStation;
 };
 
-const Place kPlaces[] = {
+constexpr Place kPlaces[] = {
     {"RELEASED_DLL_PATH", &Options::releasedPath, "Released\\"},
     {"FIRMWARE_PATH", &Options::firmwarePath, "Firmware\\"},
     {"PROFILE_PATH", &Options::profilePath, "Profiles\\"},
@@ -29,6 +29,7 @@ const Place kPlaces[] = {
     {"LOCAL_DLL_PATH", &Options::localPath, "Local\\"},
     {"MENU_PATH", &Options::menuPath, ""},
 };
+static_assert(FollowsTheList(kPlaces), "one place per key of ConfigurationKeys.def, in its order");
 
 // qel_dev tries every line as an entry, this one too: it stands last, where a line above
 // that loads keeps it from being tried.

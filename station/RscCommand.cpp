@@ -35,7 +35,7 @@ ExitStatus Show(const std::string& file, Console& console) {
     console.Line("%-21s %s", key.name, present ? Quoted(values, key.name).c_str() : WhenAbsent(key, file).c_str());
     if (!present && key.required) status = kExitFindings;
     if (JsonReport* report = console.Report()) {
-      report->Add("values", {{"key", key.name}, {"id", key.id}, {"present", present},
+      report->Add("values", {{"key", key.name}, {"id", key.stringId}, {"present", present},
                              {"value", present ? values[key.name] : ""}});
     }
   }

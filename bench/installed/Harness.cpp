@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "LVHost.h"
+
 namespace {
 
 volatile double keptValue;
@@ -30,8 +32,8 @@ std::string Duration(double seconds) {
 
 }  // namespace
 
-Plan FullPlan() { return Plan{false, 7, 5}; }
-Plan QuickPlan() { return Plan{true, 1, 1}; }
+Plan FullPlan() { return Plan{false, 7, 5, ""}; }
+Plan QuickPlan() { return Plan{true, 1, 1, ""}; }
 
 double Now() {
   static const double frequency = [] {
@@ -43,6 +45,8 @@ double Now() {
   QueryPerformanceCounter(&count);
   return static_cast<double>(count.QuadPart) / frequency;
 }
+
+void ForgetHostCalls() { lvhost::ClearCalls(); }
 
 void Keep(double value) { keptValue = value; }
 void Keep(const void* value) { keptPointer = value; }

@@ -16,6 +16,7 @@ struct Plan {
   bool quick;  // small sizes, one run of one sample pair: shows that it runs
   int runs;
   int pairsPerRun;
+  std::string only;  // when not empty, only the figures whose name contains it
 };
 
 Plan FullPlan();
@@ -30,6 +31,10 @@ void Keep(const void* value);
 
 // "1 Mi" for powers of two from 1024 on, "100k" and "1M" for round decimal counts.
 std::string CountText(long count);
+
+// Empties the substitute host's log of memory-manager calls, which grows by one entry a
+// call and would otherwise make later figures pay for its growth. Outside the timing.
+void ForgetHostCalls();
 
 // Makes the memory at pointer reachable from outside: stores into it before this
 // point stay, even into a buffer freed right after.
@@ -46,11 +51,13 @@ class Table {
   template <typename Library, typename Baseline>
   void Figure(const std::string& name, const char* unit, double unitsPerCall, int calls,
               Library library, Baseline baseline) {
+    if (!plan_.only.empty() && name.find(plan_.only) == std::string::npos) return;
     auto sample = [&](auto& side) {
       double start = Now();
       for (int call = 0; call < calls; ++call) side(call);
       double perUnit = (Now() - start) / (calls * unitsPerCall);
       NoteHeld();
+      ForgetHostCalls();
       return perUnit;
     };
     sample(library);

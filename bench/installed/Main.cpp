@@ -1,9 +1,11 @@
 // qel_bench_installed: qel_dev's value classes timed against baselines in one process,
 // built from the SDK alone. The executable is the LabVIEW process (lvhost exports its
 // manager-function table); it makes the handles LabVIEW would hand a module.
-//   qel_bench_installed [--quick]   (--quick: small sizes, one sample each)
+//   qel_bench_installed [--quick] [--only TEXT]
+//   (--quick: small sizes, one sample each; --only: the figures whose name contains TEXT)
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Figures.h"
 
@@ -37,12 +39,21 @@ bool ReportRecycler(const Table& table) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = argc == 2 && std::strcmp(argv[1], "--quick") == 0;
-  if (argc > 2 || (argc == 2 && !quick)) {
-    std::fprintf(stderr, "usage: qel_bench_installed [--quick]\n");
-    return kUsage;
+  bool quick = false;
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc && *argv[i + 1]) {
+      only = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: qel_bench_installed [--quick] [--only TEXT]\n");
+      return kUsage;
+    }
   }
-  Table table(quick ? QuickPlan() : FullPlan());
+  Plan plan = quick ? QuickPlan() : FullPlan();
+  plan.only = only;
+  Table table(plan);
   std::printf("library: qel_dev's value class; baseline: as each figure says; per unit of work, "
               "median of %d runs' median of %d samples each%s\n",
               table.plan().runs, table.plan().pairsPerRun, quick ? " (quick: small sizes)" : "");

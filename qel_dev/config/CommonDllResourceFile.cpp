@@ -10,8 +10,9 @@
 
 namespace {
 
+using ConfigurationKeys::kKeys;
+
 const char* const ResourceFileName = qel::kResourceFileName;
-const char UnknownValue[] = "<Unknown>";
 
 // The read buffer, terminator included: longer strings are cut to 259 characters.
 constexpr int StringBufferSize = 260;
@@ -29,24 +30,6 @@ TString FindResourceFile() {
 
 }  // namespace
 
-// A key is required below string ID 100; its default is "<Unknown>" below 101.
-const CommonDllResourceFile::Key CommonDllResourceFile::Keys[RowCount] = {
-    {1, "RELEASED_DLL_PATH", true, UnknownValue, &CommonDllResourceFile::ReleasedDllDirectory,
-     "ReleasedDllPath Resource not Found"},
-    {2, "FIRMWARE_PATH", true, UnknownValue, &CommonDllResourceFile::FirmwareDirectory,
-     "FirmwarePath Resource not Found"},
-    {3, "PROFILE_PATH", true, UnknownValue, &CommonDllResourceFile::ProfileDirectory,
-     "ProfilePath Resource not Found"},
-    {4, "CONTROLLER_LIST_FILE", true, UnknownValue, &CommonDllResourceFile::ControllerList,
-     "ControllerListFile Resource not Found"},
-    {5, "REVISION_CHECK_FILE", true, UnknownValue, &CommonDllResourceFile::RevisionCheck,
-     "RevisionCheckFile Resource not Found"},
-    {100, "LOCAL_DLL_PATH", false, UnknownValue, &CommonDllResourceFile::LocalDllDirectory,
-     "LocalDllPath Resource not Found"},
-    {101, "MENU_PATH", false, "", &CommonDllResourceFile::MenuDirectory,
-     "MenuPath Resource not Found"},
-};
-
 ProcessWide<CommonDllResourceFile> TheResourceFile;
 
 CommonDllResourceFile::CommonDllResourceFile() : Loaded(false) {}
@@ -59,13 +42,13 @@ void CommonDllResourceFile::EnsureLoaded() {
 
 const TString& CommonDllResourceFile::Value(Row row) {
   EnsureLoaded();
-  return this->*Keys[row].field;
+  return Values[row];
 }
 
 void CommonDllResourceFile::Load(ErrorCluster* error) {
   if (error->Status()) return;
   Loaded = true;
-  for (const Key& key : Keys) this->*key.field = key.defaultValue;
+  for (int row = 0; row < ConfigurationKeys::RowCount; ++row) Values[row] = kKeys[row].defaultValue;
 
   // Without a readable file every value keeps its default, the local folder included.
   if (!ReadStrings(error)) return;
@@ -84,8 +67,9 @@ bool CommonDllResourceFile::ReadStrings(ErrorCluster* error) {
     error->SetError(ErrorCodes::CannotLoad, "Error Loading Resource File '%s'", ResourceFileName);
     return false;
   }
-  for (const Key& key : Keys) {
-    if (table.String(key.stringId, StringBufferSize, &(this->*key.field))) continue;
+  for (int row = 0; row < ConfigurationKeys::RowCount; ++row) {
+    const ConfigurationKeys::Key& key = kKeys[row];
+    if (table.String(key.stringId, StringBufferSize, &Values[row])) continue;
     if (key.required) {
       // The cluster keeps its first error, so only the first missing key is named.
       error->SetError(ErrorCodes::NotAvailable, "'%s' Resource not found in file '%s'", key.name,
@@ -96,21 +80,22 @@ bool CommonDllResourceFile::ReadStrings(ErrorCluster* error) {
 }
 
 void CommonDllResourceFile::SettleLocalDllPath(ErrorCluster* error) {
-  const char* value = LocalDllDirectory.CStr();
-  if (IsUnread(LocalDllDirectory)) {
-    LocalDllDirectory = LabVIEW_FilePath();
+  TString& local = Values[ConfigurationKeys::LocalDllPathRow];
+  const char* value = local.CStr();
+  if (IsUnread(local)) {
+    local = LabVIEW_FilePath();
   } else if (!(value[0] == '\\' && value[1] == '\\') && std::strchr(value, ':') == nullptr) {
-    LocalDllDirectory = LabVIEW_FilePath() + LocalDllDirectory;  // relative to the executable
+    local = LabVIEW_FilePath() + local;  // relative to the executable
   }
 
   if (error->Status()) return;  // a missing required key: the folder is left alone
-  if (DoesFileExists(LocalDllDirectory + "*.*")) return;
-  CreateDirectoryTree(error, LocalDllDirectory);
+  if (DoesFileExists(local + "*.*")) return;
+  CreateDirectoryTree(error, local);
   if (error->Status()) {
     error->ResetStatus();
     error->SetError(ErrorCodes::CannotOpen,
                     "Local DLL Path does not Exist and can not be created '%s'",
-                    LocalDllDirectory.CStr());
+                    local.CStr());
   }
 }
 

@@ -4,33 +4,14 @@
 // whose first character is '<' was not read from the file.
 #pragma once
 
+#include "ConfigurationKeyList.h"
 #include "ErrorCluster.h"
 #include "TString.h"
 #include "config/ProcessWide.h"
 
 class CommonDllResourceFile {
  public:
-  // One row per configured value, in the order in which the file is read.
-  enum Row {
-    ReleasedDllPathRow,
-    FirmwarePathRow,
-    ProfilePathRow,
-    ControllerListFileRow,
-    RevisionCheckFileRow,
-    LocalDllPathRow,
-    MenuPathRow,
-    RowCount
-  };
-
-  struct Key {
-    unsigned int stringId;
-    const char* name;  // only for messages
-    bool required;
-    const char* defaultValue;  // the value before reading, and when the file lacks it
-    TString CommonDllResourceFile::*field;
-    const char* accessorMessage;  // what the exported accessor reports for an unread value
-  };
-  static const Key Keys[RowCount];
+  using Row = ConfigurationKeys::Row;
 
   CommonDllResourceFile();  // every value empty, not loaded
   CommonDllResourceFile(const CommonDllResourceFile&) = delete;
@@ -41,15 +22,11 @@ class CommonDllResourceFile {
   // A full read from the defaults; does nothing when error already holds an error.
   void Load(ErrorCluster* error);
 
-  // Each loads on first use and reports nothing.
+  // Each loads on first use and reports nothing; one per key, named as its accessor.
   const TString& Value(Row row);
-  const TString& ReleasedDllPath() { return Value(ReleasedDllPathRow); }
-  const TString& FirmwarePath() { return Value(FirmwarePathRow); }
-  const TString& ProfilePath() { return Value(ProfilePathRow); }
-  const TString& ControllerListFile() { return Value(ControllerListFileRow); }
-  const TString& RevisionCheckFile() { return Value(RevisionCheckFileRow); }
-  const TString& LocalDllPath() { return Value(LocalDllPathRow); }
-  const TString& MenuPath() { return Value(MenuPathRow); }
+#define QEL_DEV_CONFIGURATION_KEY(key, stringId, presence, kind, accessor, defaultValue, unread) \
+  const TString& accessor() { return Value(ConfigurationKeys::accessor##Row); }
+#include "ConfigurationKeys.def"
 
   // The first five values, one per line, for the station's version report.
   TString ConfigurationSummary();
@@ -58,13 +35,7 @@ class CommonDllResourceFile {
   bool ReadStrings(ErrorCluster* error);  // false when no file could be read
   void SettleLocalDllPath(ErrorCluster* error);
 
-  TString ReleasedDllDirectory;
-  TString FirmwareDirectory;
-  TString ProfileDirectory;
-  TString ControllerList;
-  TString RevisionCheck;
-  TString LocalDllDirectory;
-  TString MenuDirectory;
+  TString Values[ConfigurationKeys::RowCount];  // by row
   bool Loaded;  // a load has been started; never returns to false
 };
 

@@ -7,56 +7,38 @@
 
 namespace {
 
-using Row = CommonDllResourceFile::Row;
+using ConfigurationKeys::Row;
 
 void ReportUnread(ErrorCluster* error, Row row) {
   if (error == nullptr) return;
-  error->SetError(ErrorCodes::NotAvailable, "%s", CommonDllResourceFile::Keys[row].accessorMessage);
+  error->SetError(ErrorCodes::NotAvailable, "%s", ConfigurationKeys::kKeys[row].unreadMessage);
 }
 
 // A value that was not read from the file is handed out as it is, and reported.
-TString ReportedValue(ErrorCluster* error, Row row) {
+template <Row row>
+TString ReportedValue(ErrorCluster* error) {
   if (error != nullptr && error->Status()) return TString();
   const TString& value = TheResourceFile->Value(row);
   if (value.CStr()[0] == '<') ReportUnread(error, row);
   return value;
 }
 
-}  // namespace
-
-void ReloadCommonDllResourceFile(ErrorCluster* error) { TheResourceFile->Load(error); }
-
-TString ReleasedDllPath(ErrorCluster* error) {
-  return ReportedValue(error, CommonDllResourceFile::ReleasedDllPathRow);
-}
-
-TString FirmwarePath(ErrorCluster* error) {
-  return ReportedValue(error, CommonDllResourceFile::FirmwarePathRow);
-}
-
-TString ProfilePath(ErrorCluster* error) {
-  return ReportedValue(error, CommonDllResourceFile::ProfilePathRow);
-}
-
-TString ControllerListFile(ErrorCluster* error) {
-  return ReportedValue(error, CommonDllResourceFile::ControllerListFileRow);
-}
-
-TString RevisionCheckFile(ErrorCluster* error) {
-  return ReportedValue(error, CommonDllResourceFile::RevisionCheckFileRow);
-}
-
-TString LocalDllPath(ErrorCluster* error) {
-  return ReportedValue(error, CommonDllResourceFile::LocalDllPathRow);
-}
-
 // Without a menu folder of its own the station keeps its menus beside the revision check file.
-TString MenuPath(ErrorCluster* error) {
+template <>
+TString ReportedValue<ConfigurationKeys::MenuPathRow>(ErrorCluster* error) {
   if (error != nullptr && error->Status()) return TString();
   const TString& menu = TheResourceFile->MenuPath();
   if (!menu.IsEmpty()) return menu;
   TString revisionCheckFile = RevisionCheckFile(nullptr);
   if (revisionCheckFile.CStr()[0] != '<') return RemoveFileNameFromPath(revisionCheckFile);
-  ReportUnread(error, CommonDllResourceFile::MenuPathRow);
+  ReportUnread(error, ConfigurationKeys::MenuPathRow);
   return revisionCheckFile;
 }
+
+}  // namespace
+
+void ReloadCommonDllResourceFile(ErrorCluster* error) { TheResourceFile->Load(error); }
+
+#define QEL_DEV_CONFIGURATION_KEY(key, stringId, presence, kind, accessor, defaultValue, unread) \
+  TString accessor(ErrorCluster* error) { return ReportedValue<ConfigurationKeys::accessor##Row>(error); }
+#include "ConfigurationKeys.def"

@@ -8,13 +8,11 @@
 // Reads the file again from the defaults; error must not be null.
 QEL_DEV_API void ReloadCommonDllResourceFile(ErrorCluster* error);
 
-// Each accepts a null error (then nothing is reported). A value that was not read is
-// "<Unknown>" and is reported as error 15 with the accessor's own message.
-QEL_DEV_API TString ReleasedDllPath(ErrorCluster* error);
-QEL_DEV_API TString FirmwarePath(ErrorCluster* error);
-QEL_DEV_API TString ProfilePath(ErrorCluster* error);
-QEL_DEV_API TString ControllerListFile(ErrorCluster* error);
-QEL_DEV_API TString RevisionCheckFile(ErrorCluster* error);
-QEL_DEV_API TString LocalDllPath(ErrorCluster* error);
-// Falls back to the directory of the revision check file.
-QEL_DEV_API TString MenuPath(ErrorCluster* error);
+// One accessor per key of ConfigurationKeys.def, named in its Accessor column
+// (TString ReleasedDllPath(ErrorCluster* error), ...). Each accepts a null error (then
+// nothing is reported). A value that was not read is "<Unknown>" and is reported as
+// error 15 with the accessor's own message. MenuPath without a value of its own falls
+// back to the directory of the revision check file.
+#define QEL_DEV_CONFIGURATION_KEY(key, stringId, presence, kind, accessor, defaultValue, unread) \
+  QEL_DEV_API TString accessor(ErrorCluster* error);
+#include "ConfigurationKeys.def"
