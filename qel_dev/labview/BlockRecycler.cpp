@@ -34,17 +34,7 @@ void BlockRecycler::LockLarge() {
   }
 }
 
-void* BlockRecycler::Take(size_t bytes) {
-  if (bytes == 0) return nullptr;
-  if (bytes <= kSmallUpTo) {
-    if (!bounds_.small) return nullptr;
-    std::atomic<void*>& slot = small_[bytes];
-    // A plain read first: an empty slot costs no locked instruction.
-    if (slot.load(std::memory_order_relaxed) == nullptr) return nullptr;
-    return slot.exchange(nullptr, std::memory_order_acquire);
-  }
-  if (bytes < kLargeFrom) return nullptr;
-
+void* BlockRecycler::TakeLarge(size_t bytes) {
   LockLarge();
   // The exact size, else the smallest block up to an eighth larger.
   int chosen = -1;
@@ -70,17 +60,7 @@ void* BlockRecycler::Take(size_t bytes) {
   return shrunk != nullptr ? shrunk : taken.block;
 }
 
-bool BlockRecycler::Keep(void* block, size_t bytes) {
-  if (block == nullptr || bytes == 0) return false;
-  if (bytes <= kSmallUpTo) {
-    if (!bounds_.small) return false;
-    std::atomic<void*>& slot = small_[bytes];
-    if (slot.load(std::memory_order_relaxed) != nullptr) return false;
-    void* empty = nullptr;
-    return slot.compare_exchange_strong(empty, block, std::memory_order_release,
-                                        std::memory_order_relaxed);
-  }
-  if (bytes < kLargeFrom || bytes > bounds_.largeBytes) return false;
+bool BlockRecycler::KeepLarge(void* block, size_t bytes) {
   const int slots = bounds_.largeSlots < kMaxLargeSlots ? bounds_.largeSlots : kMaxLargeSlots;
   if (slots <= 0) return false;
 

@@ -41,10 +41,32 @@ class BlockRecycler {
 
   // A held block of exactly `bytes` usable bytes (its old contents are left), or null.
   // A large block may also come from one up to an eighth larger, shrunk in place.
-  void* Take(size_t bytes);
+  // Inline up to the large blocks: every allocation of a value asks, and most sizes are
+  // answered without a call.
+  void* Take(size_t bytes) {
+    if (bytes - 1 < kSmallUpTo) {
+      if (!bounds_.small) return nullptr;
+      std::atomic<void*>& slot = small_[bytes];
+      // A plain read first: an empty slot costs no locked instruction.
+      if (slot.load(std::memory_order_relaxed) == nullptr) return nullptr;
+      return slot.exchange(nullptr, std::memory_order_acquire);
+    }
+    return bytes >= kLargeFrom ? TakeLarge(bytes) : nullptr;
+  }
   // Offers a block of exactly `bytes` bytes that its owner is done with: true when it is
   // held now, false when the owner frees it.
-  bool Keep(void* block, size_t bytes);
+  bool Keep(void* block, size_t bytes) {
+    if (block == nullptr) return false;
+    if (bytes - 1 < kSmallUpTo) {
+      if (!bounds_.small) return false;
+      std::atomic<void*>& slot = small_[bytes];
+      if (slot.load(std::memory_order_relaxed) != nullptr) return false;
+      void* empty = nullptr;
+      return slot.compare_exchange_strong(empty, block, std::memory_order_release,
+                                          std::memory_order_relaxed);
+    }
+    return bytes >= kLargeFrom && bytes <= bounds_.largeBytes && KeepLarge(block, bytes);
+  }
   // Every held block back to the heap (before memory is given up for lost, at unload).
   void Flush();
   RecyclerHeld Held();
@@ -57,6 +79,8 @@ class BlockRecycler {
     size_t bytes;
   };
 
+  void* TakeLarge(size_t bytes);
+  bool KeepLarge(void* block, size_t bytes);
   void LockLarge();
   void UnlockLarge() { largeBusy_.store(false, std::memory_order_release); }
 

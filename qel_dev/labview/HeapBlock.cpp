@@ -15,9 +15,10 @@
 #include "RecycledMemory.h"
 
 namespace heapblock {
-namespace {
 
 std::atomic<BlockRecycler*> processRecycler{nullptr};
+
+namespace {
 
 // Recycling stays off in the sanitizer build: a held block would hide a use after free.
 #if !defined(__SANITIZE_ADDRESS__)
@@ -43,8 +44,6 @@ int RequestedMiB(const char* value) {
 #endif
 
 }  // namespace
-
-BlockRecycler* Recycler() { return processRecycler.load(std::memory_order_acquire); }
 
 void StartRecycling() {
 #if !defined(__SANITIZE_ADDRESS__)

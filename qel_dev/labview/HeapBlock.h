@@ -19,8 +19,9 @@ namespace heapblock {
 
 // The recycler that Allocate and Release use; null while recycling is off (before attach,
 // after unload, with QEL_DEV_RECYCLE_MIB=0, and always in the sanitizer build, where a
-// held block would hide a use after free).
-BlockRecycler* Recycler();
+// held block would hide a use after free). Inline: every allocation asks.
+extern std::atomic<BlockRecycler*> processRecycler;
+inline BlockRecycler* Recycler() { return processRecycler.load(std::memory_order_acquire); }
 
 // Reads QEL_DEV_RECYCLE_MIB and switches recycling on (called at attach). A value that is
 // not a whole number of MiB from 0 to kMaxRecycleMiB is reported on standard error and
