@@ -42,11 +42,8 @@ void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& fi
   const int span = last.cycle - baseline.cycle;
   const qel::FootprintGrowth growth = qel::GrowthBetween(baseline.figures, last.figures);
   const std::string over = " over " + std::to_string(span) + " cycles";
-  char figures[160];
-  std::snprintf(figures, sizeof figures, "slots %+ld, private bytes %+lld, handles %+ld, threads %+ld",
-                growth.tlsSlots, growth.committedBytes, growth.handles, growth.liveThreads);
   findings.Ok("cycles: " + std::to_string(last.cycle) + " load-release cycles; after the first " +
-              std::to_string(warmUp) + ", the process grew by " + figures + over);
+              std::to_string(warmUp) + ", the process grew by " + qel::Describe(growth) + over);
 
   if (growth.tlsSlots > 0) {
     const long loads = static_cast<long>(kTlsSlots * span / growth.tlsSlots) / 100 * 100;

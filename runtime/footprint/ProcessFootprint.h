@@ -14,10 +14,6 @@ struct ProcessFootprint {
   // The index TlsAlloc hands out now (the slot is freed at once). Slots are handed out
   // lowest first, so the probe moves by one for each slot held since.
   unsigned long tlsProbe = 0;
-  // Private memory in bytes: VmData from /proc/self/status under Wine (where
-  // GetProcessMemoryInfo's PrivateUsage does not follow the heap), PrivateUsage on
-  // Windows; -1 when neither can be read.
-  long long privateBytes = -1;
   // The committed private regions of the address space, in bytes: this process's own
   // under Wine too, where Z:\proc\self\status is the wineserver's and PrivateUsage
   // does not follow the heap.
@@ -26,11 +22,8 @@ struct ProcessFootprint {
   // the number of the handle a new event gets (Wine hands out the lowest free one, so
   // it grows by one per handle held).
   unsigned long handles = 0;
-  // Threads of this process: Wine's count from /proc/self/status (its own threads count
-  // too, the same before and after), a thread snapshot on Windows.
-  unsigned long threads = 0;
   // This process's threads from a thread snapshot, under Wine too (where the status
-  // above is the wineserver's).
+  // file is the wineserver's).
   unsigned long liveThreads = 0;
 };
 
@@ -39,16 +32,14 @@ ProcessFootprint MeasureProcessFootprint();
 // What after holds more than before, per figure (negative when it holds less).
 struct FootprintGrowth {
   long tlsSlots = 0;
-  long long privateBytes = 0;
   long handles = 0;
-  long threads = 0;
   long long committedBytes = 0;
   long liveThreads = 0;
 };
 FootprintGrowth GrowthBetween(const ProcessFootprint& before, const ProcessFootprint& after);
 
-// "slots +0, private bytes +0, handles +0, threads +0, committed bytes +0, live threads
-// +0": one line for a report.
+// "slots +0, private bytes +0, handles +0, threads +0" (the committed bytes and the live
+// threads): one line for a report.
 std::string Describe(const FootprintGrowth& growth);
 
 }  // namespace qel

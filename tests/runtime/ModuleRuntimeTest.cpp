@@ -79,7 +79,7 @@ TEST(ModuleRuntime, UnloadGivesBackSlotsMemoryAndHandles) {
   const qel::FootprintGrowth kept = qel::GrowthBetween(before, qel::MeasureProcessFootprint());
   EXPECT_EQ(0, kept.tlsSlots) << qel::Describe(kept);
   EXPECT_LE(kept.handles, 0) << qel::Describe(kept);
-  EXPECT_LE(kept.threads, 0) << qel::Describe(kept);
+  EXPECT_LE(kept.liveThreads, 0) << qel::Describe(kept);
 }
 
 // An unnamed semaphore left open is unreachable once the module is gone, so it is closed
