@@ -19,7 +19,16 @@ namespace buffercapacity {
 // every block of an array or string holds exactly Capacity(length) elements.
 inline uint64_t Capacity(uint64_t count) {
   if (count <= 2) return count;
-  const int octave = 63 - __builtin_clzll(count - 1);  // 2^octave < count <= 2^(octave+1)
+  // In 32 bits up to 2^31, which every buffer of a 32-bit process is: every allocation and
+  // release computes it, and 64-bit shifts cost several instructions each there.
+  if (count <= 0x80000000u) {
+    const uint32_t small = uint32_t(count);
+    const int octave = 31 - __builtin_clz(small - 1);  // 2^octave < count <= 2^(octave+1)
+    const uint32_t power = 1u << octave;
+    const uint32_t between = power + power / 2;
+    return small <= between ? between : 2 * power;
+  }
+  const int octave = 63 - __builtin_clzll(count - 1);
   const uint64_t power = uint64_t(1) << octave;
   const uint64_t between = power + power / 2;
   return count <= between ? between : 2 * power;
