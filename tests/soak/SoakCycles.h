@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "LVHost.h"
 #include "ProcessFootprint.h"
 
 namespace soak {
@@ -51,6 +52,9 @@ template <typename Cycle>
 bool RunCycles(long first, long cycles, const qel::ProcessFootprint& start, Cycle& cycle) {
   for (long i = first; i < first + cycles; ++i) {
     if (!cycle(i)) return false;
+    // The substitute host logs every memory-manager call for the tests that ask; here
+    // that log would be memory the process gains at every cycle, none of it a module's.
+    lvhost::ClearCalls();
     if (i % 1000 == 0) {
       qel::FootprintGrowth kept = qel::GrowthBetween(start, qel::MeasureProcessFootprint());
       std::printf("after %ld cycles: %s\n", i, qel::Describe(kept).c_str());
@@ -71,6 +75,7 @@ template <typename Cycle>
 int RunSoak(long cycles, Cycle cycle) {
   for (long i = -kWarmUpCycles; i < 0; ++i) {
     if (!cycle(i)) return 1;
+    lvhost::ClearCalls();
   }
   const qel::ProcessFootprint start = qel::MeasureProcessFootprint();
   if (!RunCycles(1, cycles, start, cycle)) return 1;
