@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "LVHost.h"
+
 namespace bench {
 namespace {
 
@@ -21,11 +23,15 @@ double Now() {
   return double(t.QuadPart) / frequency;
 }
 
-// Seconds for `times` runs of side.
+// Seconds for `times` runs of side. The substitute host's log of memory-manager calls is
+// emptied after, untimed: it would grow through the whole run, and each step of its
+// growth would fall into whichever side is being timed.
 double Time(const std::function<void()>& side, int times) {
   const double start = Now();
   for (int i = 0; i < times; ++i) side();
-  return Now() - start;
+  const double seconds = Now() - start;
+  lvhost::ClearCalls();
+  return seconds;
 }
 
 double Median(std::vector<double> values) {
