@@ -2,6 +2,7 @@
 // value, and the value is written into a second handle. The reused-buffer limit makes
 // the same two copies through a buffer allocated and touched once, into an output handle
 // already of the right size: no transfer that copies the data can be faster.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,64 +47,28 @@ std::vector<double> Ramp(int count) {
   return values;
 }
 
-void ArrayRoundTrip(Table& table, const TransferSizes& sizes) {
-  const int count = sizes.arrayCount;
-  const size_t bytes = count * sizeof(double);
-  std::vector<double> values = Ramp(count);
-  LV_float64Array** in = lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values);
-  LV_float64Array** out = lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values);
-  LV_float64Array** limitOut = lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values);
-  std::vector<double> buffer(values);
-  ErrorCluster error;
-  std::string name = "TFloat64Array " + CountText(count) + ": handle -> value -> handle / limit";
-  table.Figure(name, "transfer", 1, sizes.arrayCalls,
-      [&](int) {
-        TFloat64Array value(in);
-        value.SetLV_Array(&error, &out);
-        Keep((*out)->elt[count - 1]);
-      },
-      [&](int) {
-        std::memcpy(buffer.data(), (*in)->elt, bytes);
-        std::memcpy((*limitOut)->elt, buffer.data(), bytes);
-        (*limitOut)->dimSize = count;
-        Keep((*limitOut)->elt[count - 1]);
-      });
-  Check(error, name);
-  lvhost::Free(in);
-  lvhost::Free(out);
-  lvhost::Free(limitOut);
-}
-
-// Each transfer's size differs from the one before by up to a tenth: 0.95 to 1.05 times
-// the count, the same sequence for both sides. The input handle holds the largest and
-// tells each transfer its size; the library's output is resized as LabVIEW's would be.
-void VaryingArrayRoundTrip(Table& table, const TransferSizes& sizes) {
-  const int transfers = 16;
-  std::vector<int> counts(transfers);
-  uint32_t state = 12345;
-  int largest = 0;
-  for (int& count : counts) {
-    state = state * 1664525u + 1013904223u;
-    count = static_cast<int>(sizes.arrayCount * (0.95 + 0.1 * (state >> 8) / 16777216.0));
-    if (count > largest) largest = count;
-  }
+// Transfers of counts[0], counts[1], ... in turn, against the same copies at the limit.
+// The input handle holds the largest count and tells each transfer its own; the
+// library's output is resized as LabVIEW's would be.
+void ArrayTransfers(Table& table, const std::string& name, const std::vector<int>& counts, int calls) {
+  const int largest = *std::max_element(counts.begin(), counts.end());
   std::vector<double> values = Ramp(largest);
   LV_float64Array** in = lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values);
   LV_float64Array** out = lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values);
   LV_float64Array** limitOut = lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values);
   std::vector<double> buffer(values);
   ErrorCluster error;
-  std::string name =
-      "TFloat64Array 0.95-1.05 x " + CountText(sizes.arrayCount) + ", size varying / limit";
-  table.Figure(name, "transfer", 1, transfers,
+  const auto countOf = [&](int call) { return counts[size_t(call) % counts.size()]; };
+  table.Figure(name, "transfer", 1, calls,
       [&](int call) {
-        (*in)->dimSize = counts[call];
+        const int count = countOf(call);
+        (*in)->dimSize = count;
         TFloat64Array value(in);
         value.SetLV_Array(&error, &out);
-        Keep((*out)->elt[counts[call] - 1]);
+        Keep((*out)->elt[count - 1]);
       },
       [&](int call) {
-        const int count = counts[call];
+        const int count = countOf(call);
         (*in)->dimSize = count;
         std::memcpy(buffer.data(), (*in)->elt, count * sizeof(double));
         std::memcpy((*limitOut)->elt, buffer.data(), count * sizeof(double));
@@ -114,6 +79,25 @@ void VaryingArrayRoundTrip(Table& table, const TransferSizes& sizes) {
   lvhost::Free(in);
   lvhost::Free(out);
   lvhost::Free(limitOut);
+}
+
+void ArrayRoundTrip(Table& table, const TransferSizes& sizes) {
+  ArrayTransfers(table, "TFloat64Array " + CountText(sizes.arrayCount) + ": handle -> value -> handle / limit",
+                 {sizes.arrayCount}, sizes.arrayCalls);
+}
+
+// Each transfer's size differs from the one before by up to a tenth: 0.95 to 1.05 times
+// the count, the same sequence for both sides.
+void VaryingArrayRoundTrip(Table& table, const TransferSizes& sizes) {
+  const int transfers = 16;
+  std::vector<int> counts(transfers);
+  uint32_t state = 12345;
+  for (int& count : counts) {
+    state = state * 1664525u + 1013904223u;
+    count = static_cast<int>(sizes.arrayCount * (0.95 + 0.1 * (state >> 8) / 16777216.0));
+  }
+  ArrayTransfers(table, "TFloat64Array 0.95-1.05 x " + CountText(sizes.arrayCount) + ", size varying / limit",
+                 counts, transfers);
 }
 
 void StringRoundTrip(Table& table, const TransferSizes& sizes) {
