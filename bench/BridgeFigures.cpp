@@ -378,10 +378,10 @@ Figure NumericAppends(int n) {
       });
 }
 
-// The growing buffer's append behind a call of its own, as each append into a library
-// value is: against it, the library's time per append is its own work, not the call.
-template <typename T>
-__attribute__((noinline)) void AppendThroughCall(byhand::Growing<T>& buffer, const T& value) {
+// The growing buffer's appends behind a call of their own, as a library append is when it
+// is not inline (growth, a client built before it was): against them, the library's time
+// per append is its own work, not the call.
+__attribute__((noinline)) void AppendThroughCall(byhand::Growing<double>& buffer, double value) {
   buffer.Append(value);
 }
 

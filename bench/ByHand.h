@@ -38,21 +38,22 @@ struct Growing {
 
   ~Growing() { std::free(data); }
   void Append(const T& value) {
-    if (size == capacity) {
-      capacity = capacity == 0 ? 16 : 2 * capacity;
-      data = static_cast<T*>(std::realloc(data, capacity * sizeof(T)));
-    }
+    Reserve(size + 1);
     data[size++] = value;
   }
   // A character behind the text, which stays NUL-terminated after every append, as a
   // C string that is read between appends must.
   void AppendTerminated(char c) {
-    if (size + 1 >= capacity) {
-      capacity = capacity == 0 ? 16 : 2 * capacity;
-      data = static_cast<T*>(std::realloc(data, capacity * sizeof(T)));
-    }
+    Reserve(size + 2);
     data[size++] = c;
     data[size] = '\0';
+  }
+
+ private:
+  void Reserve(size_t needed) {
+    if (needed <= capacity) return;
+    capacity = capacity == 0 ? 16 : 2 * capacity;
+    data = static_cast<T*>(std::realloc(data, capacity * sizeof(T)));
   }
 };
 

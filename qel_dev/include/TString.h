@@ -12,8 +12,8 @@ class ErrorCluster;
 
 // Text is bytes with no code page. The buffer holds Length() bytes and a NUL, with room
 // behind them for appends (Capacity(Length()) bytes and a NUL in all, see
-// BufferCapacity.h), or is the one shared empty text. Every byte of a LabVIEW string is kept, NUL bytes included; most
-// operations treat the text as ending at its first NUL.
+// BufferCapacity.h), or is the one shared empty text. Every byte of a LabVIEW string is
+// kept, NUL bytes included; most operations treat the text as ending at its first NUL.
 class QEL_DEV_API TString {
  public:
   TString();

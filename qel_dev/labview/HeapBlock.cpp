@@ -116,7 +116,7 @@ void* SwappedForHeld(BlockRecycler& recycler, void* block, size_t oldBytes, size
   void* held = recycler.Take(bytes);
   if (held == nullptr) return nullptr;
   std::memcpy(held, block, oldBytes < bytes ? oldBytes : bytes);
-  if (!recycler.Keep(block, oldBytes)) std::free(block);
+  Release(block, oldBytes);
   return held;
 }
 

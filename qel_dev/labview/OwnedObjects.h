@@ -75,7 +75,8 @@ T** Made(int count, A first, va_list further, Make make) {
 template <typename T, typename Make>
 void Insert(T**& objects, int& size, int at, Make make, int inserted) {
   const int grown = heapblock::CheckedCount(int64_t(size) + inserted, sizeof(T*));
-  objects = static_cast<T**>(heapblock::Resize(objects, uint64_t(size) * sizeof(T*), uint64_t(grown) * sizeof(T*)));
+  objects = static_cast<T**>(
+      heapblock::Resize(objects, uint64_t(size) * sizeof(T*), uint64_t(grown) * sizeof(T*)));
   MakeInto(objects + size, inserted, make);
   std::rotate(objects + at, objects + size, objects + grown);
   size = grown;

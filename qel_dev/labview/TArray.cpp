@@ -87,7 +87,8 @@ T* Opened(T* data, int size, int at, int inserted) {
   // Up to its capacity the new size has the same capacity: the block stays as it is.
   T* result = uint64_t(grown) <= buffercapacity::Capacity(uint64_t(size))
                   ? data
-                  : static_cast<T*>(heapblock::Resize(data, BufferBytes<T>(size), BufferBytes<T>(grown)));
+                  : static_cast<T*>(
+                        heapblock::Resize(data, BufferBytes<T>(size), BufferBytes<T>(grown)));
   if (at < size)
     std::memmove(result + at + inserted, result + at, size_t(size - at) * sizeof(T));
   return result;

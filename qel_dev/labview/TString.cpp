@@ -151,7 +151,8 @@ TString& TString::operator=(const char* text) {
 
 TString& TString::AppendText(const char* text) {
   // A single character is measured without a call of the runtime's strlen.
-  const unsigned int count = text[0] == '\0' ? 0 : text[1] == '\0' ? 1 : unsigned(std::strlen(text));
+  const unsigned int count =
+      text[0] == '\0' ? 0 : text[1] == '\0' ? 1 : unsigned(std::strlen(text));
   return AppendBytes(text, count);
 }
 
