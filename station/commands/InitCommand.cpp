@@ -1,11 +1,11 @@
 // InitCommand.cpp - init: a working station folder made by the tool alone.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "CommandFunctions.h"
 #include "ConfigurationFile.h"
+#include "LockFile.h"
 #include "StationChoice.h"
 #include "qel_dev.h"
 
@@ -64,15 +64,17 @@ bool MakeFolder(const std::string& path, Console& console) {
   return true;
 }
 
+// Each file of the layout goes through qel::LockFile and never over one that is there: a
+// station that runs meanwhile sees the file whole or not at all.
 bool WriteNew(const std::string& path, const std::string& content, const char* what, Console& console) {
-  if (IsFile(path)) {
+  qel::LockFileFault fault;
+  if (IsFile(path) ||
+      (!qel::WriteFileWhole(path.c_str(), content.data(), content.size(), qel::IfTargetExists::Keep, &fault) &&
+       IsFile(path))) {
     console.Line("  %s %s: there already, kept", what, path.c_str());
     return true;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  bool written = file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) {
+  if (fault.step != qel::LockFileFault::Step::None) {
     console.Fault("cannot write the %s '%s'", what, path.c_str());
     return false;
   }
@@ -86,12 +88,14 @@ bool CopyIn(const std::string& source, const std::string& target, Console& conso
                   target.c_str());
     return false;
   }
-  if (!CopyFileA(source.c_str(), target.c_str(), TRUE)) {
-    if (IsFile(target)) {
-      console.Line("  %s: there already, kept", target.c_str());
-      return true;
-    }
-    console.Fault("cannot copy '%s' to '%s' (Windows error %lu)", source.c_str(), target.c_str(), GetLastError());
+  qel::LockFileFault fault;
+  if (IsFile(target) ||
+      (!qel::CopyFileWhole(source.c_str(), target.c_str(), qel::IfTargetExists::Keep, &fault) && IsFile(target))) {
+    console.Line("  %s: there already, kept", target.c_str());
+    return true;
+  }
+  if (fault.step != qel::LockFileFault::Step::None) {
+    console.Fault("cannot copy '%s' to '%s' (Windows error %lu)", source.c_str(), target.c_str(), fault.windowsError);
     return false;
   }
   console.Line("  copied %s to %s", source.c_str(), target.c_str());
