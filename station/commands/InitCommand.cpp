@@ -6,6 +6,7 @@
 #include "CommandFunctions.h"
 #include "ConfigurationFile.h"
 #include "LockFile.h"
+#include "ModulePath.h"
 #include "StationChoice.h"
 #include "qel_dev.h"
 
@@ -158,9 +159,7 @@ ExitStatus RunInit(const Options& options, Console& console) {
   const std::string program = ProgramFolder();
   made = made && CopyIn(library, folder + "qel_dev.dll", console);
   made = made && CopyIn(program + "vecxml.dll", folder + "vecxml.dll", console);
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  made = made && CopyIn(self, folder + "qelstation.exe", console);
+  made = made && CopyIn(qel::ModulePath(nullptr), folder + "qelstation.exe", console);
   // verify compares qel_dev.dll with the released copy.
   const std::string released = values["RELEASED_DLL_PATH"];
   if (InStation(folder, released)) made = made && CopyIn(library, released + "qel_dev.dll", console);
