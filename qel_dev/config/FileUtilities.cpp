@@ -10,7 +10,7 @@
 #include "ModulePath.h"
 #include "PathParts.h"
 #include "WindowsHandles.h"
-#include "config/ModuleHandle.h"
+#include "lifetime/ModuleHandle.h"
 
 namespace {
 

@@ -64,7 +64,7 @@ bool WriteConfigurationFile(const std::string& path, const ConfigurationValues& 
     auto value = values.find(key.name);
     if (value != values.end() && !value->second.empty()) strings[key.stringId] = Wide(value->second);
   }
-  const std::vector<unsigned char> module = StringTableModule(strings);
+  const std::vector<unsigned char> module = pe::StringTableModule(strings);
 
   qel::LockFile file(path.c_str());
   if (file.Fault().step == qel::LockFileFault::Step::Path) {
