@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "LockFile.h"
 #include "PeFile.h"
 #include "StringTableModule.h"
 #include "StringTableReading.h"
@@ -13,9 +14,9 @@
 namespace station {
 namespace {
 
-std::string WindowsError(const char* what, const std::string& path) {
+std::string WindowsError(const char* what, const std::string& path, unsigned long error = GetLastError()) {
   char code[32];
-  std::snprintf(code, sizeof code, "%lu", GetLastError());
+  std::snprintf(code, sizeof code, "%lu", error);
   return std::string(what) + " '" + path + "' (Windows error " + code + ")";
 }
 
@@ -58,17 +59,17 @@ ConfigurationReading ReadConfiguration(const std::string& path) {
   // can crash on a damaged block.
   std::vector<unsigned> ids;
   for (const ConfigurationKey& key : kConfigurationKeys) ids.push_back(key.stringId);
-  const StringTableReading table = ReadStringTable(bytes, ids);
+  const pe::StringTableReading table = pe::ReadStringTable(bytes, ids);
   reading.fault = table.fault;
   for (const ConfigurationKey& key : kConfigurationKeys) {
-    const TableString& string = table.strings.at(key.stringId);
-    if (string.state == TableString::State::kWhole) {
+    const pe::TableString& string = table.strings.at(key.stringId);
+    if (string.state == pe::TableString::State::kWhole) {
       // As qel_dev reads it: up to a NUL it holds, at most the longest value.
       std::string value = Narrow(string.text);
       value = value.substr(0, value.find('\0'));
       if (value.size() > kLongestValue) value.resize(kLongestValue);
       if (!value.empty()) reading.values[key.name] = value;
-    } else if (string.state == TableString::State::kDamaged) {
+    } else if (string.state == pe::TableString::State::kDamaged) {
       reading.damaged[key.name] = string.damage + (string.text.empty() ? "" : " (read: '" + Narrow(string.text) + "')");
     } else if (!table.module) {
       reading.damaged[key.name] = "cannot be read";
@@ -99,32 +100,21 @@ bool WriteConfigurationFile(const std::string& path, const ConfigurationValues& 
     auto value = values.find(key.name);
     if (value != values.end() && !value->second.empty()) strings[key.stringId] = Wide(value->second);
   }
-  const std::vector<unsigned char> module = StringTableModule(strings);
+  const std::vector<unsigned char> module = pe::StringTableModule(strings);
 
-  char full[MAX_PATH];
-  char* name = nullptr;
-  DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, &name);
-  if (length == 0 || length >= MAX_PATH || name == nullptr) {
+  qel::LockFile file(path.c_str());
+  if (file.Fault().step == qel::LockFileFault::Step::Path) {
     *problem = "'" + path + "' is no file path";
     return false;
   }
-  const std::string folder(full, name);
-  char temporary[MAX_PATH];
-  if (GetTempFileNameA(folder.c_str(), "rsc", 0, temporary) == 0) {
-    *problem = WindowsError("cannot make a temporary file in the folder", folder);
+  if (!file.Open()) {
+    *problem = WindowsError("cannot make a temporary file beside", path, file.Fault().windowsError);
     return false;
   }
-  std::FILE* out = std::fopen(temporary, "wb");
-  bool written = out != nullptr && std::fwrite(module.data(), 1, module.size(), out) == module.size();
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (!written) {
-    *problem = "cannot write the temporary file '" + std::string(temporary) + "'";
-    DeleteFileA(temporary);
-    return false;
-  }
-  if (!MoveFileExA(temporary, full, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    *problem = WindowsError("cannot put the new file in place of", full);
-    DeleteFileA(temporary);
+  if (!file.Write(module.data(), module.size()) || !file.Commit()) {
+    *problem = file.Fault().step == qel::LockFileFault::Step::Rename
+                   ? WindowsError("cannot put the new file in place of", path, file.Fault().windowsError)
+                   : WindowsError("cannot write the temporary file", file.BesideName(), file.Fault().windowsError);
     return false;
   }
   return true;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace station {
+namespace pe {
 
 struct TableString {
   enum class State { kAbsent, kWhole, kDamaged };
@@ -31,4 +31,4 @@ struct StringTableReading {
 
 StringTableReading ReadStringTable(const std::vector<unsigned char>& bytes, const std::vector<unsigned>& ids);
 
-}  // namespace station
+}  // namespace pe

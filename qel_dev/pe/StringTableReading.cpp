@@ -1,12 +1,10 @@
 #include "StringTableReading.h"
 
 #include "PeFile.h"
+#include "PeLayout.h"
 
-namespace station {
+namespace pe {
 namespace {
-
-const uint32_t kStringType = 6;
-const uint32_t kSubdirectory = 0x80000000u;
 
 const char* FaultText(PeFile::Fault fault) {
   switch (fault) {
@@ -39,11 +37,11 @@ class Resources {
   // -1: the directory is cut off.
   int Find(uint32_t directory, uint32_t id, bool first, uint32_t* target) const {
     uint32_t named = 0, numbered = 0;
-    if (!U16(directory + 12, &named) || !U16(directory + 14, &numbered)) return -1;
+    if (!U16(directory + kResourceNamedEntries, &named) || !U16(directory + kResourceIdEntries, &numbered)) return -1;
     for (uint32_t i = 0; i < named + numbered; ++i) {
-      const uint64_t entry = directory + 16 + 8ULL * i;
+      const uint64_t entry = directory + kResourceDirectorySize + kResourceEntrySize * i;
       uint32_t name = 0, offset = 0;
-      if (!U32(entry, &name) || !U32(entry + 4, &offset)) return -1;
+      if (!U32(entry, &name) || !U32(entry + kResourceEntryOffset, &offset)) return -1;
       if (first || name == id) {
         *target = offset;
         return 0;
@@ -78,7 +76,7 @@ void ReadFromBlock(const PeFile& image, PeSpan span, uint32_t size, unsigned id,
     }
     const uint32_t length = image.U16(span.offset + at);
     at += 2;
-    if (index == (id & 15)) {
+    if (index == id % kStringsPerBlock) {
       if (length == 0) return;  // absent
       std::u16string text;
       for (uint32_t unit = 0; unit < length && at + 2 <= available; ++unit, at += 2) {
@@ -122,7 +120,7 @@ StringTableReading ReadStringTable(const std::vector<unsigned char>& bytes, cons
     reading.fault = FaultText(image.fault());
     return reading;
   }
-  if (image.Machine() != pe::kMachineI386 || image.Is64Bit()) {
+  if (image.Machine() != kMachineI386 || image.Is64Bit()) {
     reading.fault = "a module for another machine than 32-bit Windows";
     return reading;
   }
@@ -131,7 +129,7 @@ StringTableReading ReadStringTable(const std::vector<unsigned char>& bytes, cons
     reading.fault = "cut short: its sections need " + std::to_string(image.SectionDataEnd()) + " bytes, the file has " +
                     std::to_string(bytes.size());
   }
-  const uint32_t address = image.DirectoryAddress(pe::kResourceDirectory);
+  const uint32_t address = image.DirectoryAddress(kResourceDirectory);
   if (address == 0) return reading;  // a module without resources holds no strings
   PeSpan span = {0, 0};
   if (!image.FileSpan(address, PeFile::Lookup::FirstWithBytes, &span) || span.length == 0) {
@@ -143,11 +141,11 @@ StringTableReading ReadStringTable(const std::vector<unsigned char>& bytes, cons
     // Type, then block (ID / 16 + 1), then the first language: two subdirectories and a
     // data entry.
     uint32_t target = 0;
-    int found = resources.Find(0, kStringType, false, &target);
-    if (found == 0 && (target & kSubdirectory)) {
-      found = resources.Find(target & ~kSubdirectory, (id >> 4) + 1, false, &target);
-      if (found == 0 && (target & kSubdirectory)) {
-        found = resources.Find(target & ~kSubdirectory, 0, true, &target);
+    int found = resources.Find(0, kStringResourceType, false, &target);
+    if (found == 0 && (target & kResourceSubdirectory)) {
+      found = resources.Find(target & ~kResourceSubdirectory, id / kStringsPerBlock + 1, false, &target);
+      if (found == 0 && (target & kResourceSubdirectory)) {
+        found = resources.Find(target & ~kResourceSubdirectory, 0, true, &target);
       } else if (found == 0) {
         found = -1;
       }
@@ -156,8 +154,8 @@ StringTableReading ReadStringTable(const std::vector<unsigned char>& bytes, cons
     }
     if (found == 1) continue;  // absent
     uint32_t blockAddress = 0, blockSize = 0;
-    if (found < 0 || (target & kSubdirectory) || !resources.U32(target, &blockAddress) ||
-        !resources.U32(target + 4, &blockSize)) {
+    if (found < 0 || (target & kResourceSubdirectory) || !resources.U32(target + kResourceDataAddress, &blockAddress) ||
+        !resources.U32(target + kResourceDataSize, &blockSize)) {
       Damage(&reading, id, "the resource directory is cut off or damaged");
       continue;
     }
@@ -168,4 +166,4 @@ StringTableReading ReadStringTable(const std::vector<unsigned char>& bytes, cons
   return reading;
 }
 
-}  // namespace station
+}  // namespace pe
