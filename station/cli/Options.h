@@ -61,8 +61,8 @@ struct Options {
   // checked with it as a pair.
   std::string device;
 
-  // plugin-cycle --report FILE: where the child writes its findings and events.
-  std::string cycleReport;
+  // check-plugin and plugin-cycle --cycles N: how many load-release cycles to run.
+  int cycles = 50;
 
   // check-plugin --timeout SECONDS: how long one call of the cycle may take; load
   // --timeout: how long one plug-in call may take; lock --timeout: how long to wait for
