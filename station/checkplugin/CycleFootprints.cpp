@@ -73,15 +73,17 @@ void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& fi
   const long long firstHalf = qel::GrowthBetween(baseline.figures, middle.figures).committedBytes;
   const long long secondHalf = qel::GrowthBetween(middle.figures, last.figures).committedBytes;
   const long long heapGrowth = last.heapBytes - baseline.heapBytes;
-  if (span > 0 && heapGrowth >= kHeapBytesPerLoadLimit * span) {
+  const bool keepsHeap = span > 0 && heapGrowth >= kHeapBytesPerLoadLimit * span;
+  if (keepsHeap) {
     const long long perLoad = heapGrowth / span;
-    findings.Fail("cycles: it keeps " + std::to_string(perLoad) + " bytes per load on the heap (" +
-                  std::to_string(heapGrowth) + " bytes in use more" + over + ", counted block by block): after " +
-                  Grouped(kLoadsForeseen) + " loads a station's process holds " +
-                  PerCycle(static_cast<double>(perLoad) * kLoadsForeseen / (1024 * 1024), 1) +
-                  " MiB more; free everything it allocates by the time ControllerExit or LibraryExit returns, "
+    findings.Fail("cycles: it keeps " + Grouped(static_cast<long>(perLoad)) + " bytes per load on the heap (" +
+                  Grouped(static_cast<long>(heapGrowth)) + " bytes more in use" + over + ", counted block by " +
+                  "block): after " + Grouped(kLoadsForeseen) + " loads a station's process holds " +
+                  PerCycle(static_cast<double>(perLoad) * kLoadsForeseen / (1024 * 1024), 1) + " MiB more; free everything it allocates by the time ControllerExit or LibraryExit returns, "
                   "or at its release");
   }
+  // Memory kept on the heap is named above to the byte; the pages say the same again.
+  if (keepsHeap) return;
   if (firstHalf > kPrivateBytesPerHalfLimit && secondHalf > kPrivateBytesPerHalfLimit) {
     findings.Fail("cycles: " + memory + ": a station that loads it for every unit runs out of memory in time");
   } else if (growth.committedBytes > kPrivateBytesNoted) {

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <cstring>
+#include <unordered_set>
 
 #include "ErrorCluster.h"
 #include "TString.h"
@@ -57,6 +58,59 @@ bool LiveBlock(const void* block) {
 std::vector<BlockWatch::Watched> g_watched;
 std::string g_misuse;
 
+// The blocks qel_dev.dll has from the C run-time now, as its own imports of malloc,
+// calloc, realloc and free tell them (plug-ins' threads may call it too).
+class QelDevBlocks {
+ public:
+  QelDevBlocks() { InitializeCriticalSection(&lock_); }
+  void Add(void* block) {
+    if (block == nullptr) return;
+    EnterCriticalSection(&lock_);
+    blocks_.insert(block);
+    LeaveCriticalSection(&lock_);
+  }
+  void Remove(void* block) {
+    EnterCriticalSection(&lock_);
+    blocks_.erase(block);
+    LeaveCriticalSection(&lock_);
+  }
+  bool Holds(const void* block) {
+    EnterCriticalSection(&lock_);
+    const bool held = blocks_.count(const_cast<void*>(block)) != 0;
+    LeaveCriticalSection(&lock_);
+    return held;
+  }
+
+ private:
+  CRITICAL_SECTION lock_;
+  std::unordered_set<void*> blocks_;
+};
+QelDevBlocks& QelDevHeld() {
+  static QelDevBlocks* blocks = new QelDevBlocks;  // lives to the process's end
+  return *blocks;
+}
+
+void* __cdecl QelDevMalloc(size_t size) {
+  void* block = std::malloc(size);
+  QelDevHeld().Add(block);
+  return block;
+}
+void* __cdecl QelDevCalloc(size_t count, size_t size) {
+  void* block = std::calloc(count, size);
+  QelDevHeld().Add(block);
+  return block;
+}
+void* __cdecl QelDevRealloc(void* block, size_t size) {
+  QelDevHeld().Remove(block);
+  void* moved = std::realloc(block, size);
+  QelDevHeld().Add(moved != nullptr || size == 0 ? moved : block);  // a failed realloc keeps the block
+  return moved;
+}
+void __cdecl QelDevFree(void* block) {
+  QelDevHeld().Remove(block);
+  std::free(block);
+}
+
 // The watched TString whose block is block, or null.
 const BlockWatch::Watched* WatchedBlock(const void* block) {
   if (block == nullptr) return nullptr;
@@ -66,10 +120,16 @@ const BlockWatch::Watched* WatchedBlock(const void* block) {
   return nullptr;
 }
 
+// A plug-in's free of a block that qel_dev still holds is refused and noted: qel_dev
+// would free it again.
 bool Refused(const void* block, const char* how) {
+  if (block == nullptr) return false;
   const BlockWatch::Watched* watched = WatchedBlock(block);
-  if (watched == nullptr) return false;
-  if (g_misuse.empty()) g_misuse = std::string(how) + " the block of " + watched->what;
+  if (watched == nullptr && !QelDevHeld().Holds(block)) return false;
+  if (g_misuse.empty()) {
+    g_misuse = std::string(how) + " " + (watched != nullptr ? "the block of " + std::string(watched->what)
+                                                            : std::string("a block of qel_dev's (a TString's text)"));
+  }
   return true;
 }
 
@@ -92,23 +152,21 @@ struct Route {
   const char* function;
   void* replacement;
 };
-const Route kRoutes[] = {
+const Route kPluginRoutes[] = {
     {"msvcrt.dll", "free", reinterpret_cast<void*>(&WatchedFree)},
     {"msvcrt.dll", "realloc", reinterpret_cast<void*>(&WatchedRealloc)},
     {"kernel32.dll", "HeapFree", reinterpret_cast<void*>(&WatchedHeapFree)},
 };
+const Route kQelDevRoutes[] = {
+    {"msvcrt.dll", "malloc", reinterpret_cast<void*>(&QelDevMalloc)},
+    {"msvcrt.dll", "calloc", reinterpret_cast<void*>(&QelDevCalloc)},
+    {"msvcrt.dll", "realloc", reinterpret_cast<void*>(&QelDevRealloc)},
+    {"msvcrt.dll", "free", reinterpret_cast<void*>(&QelDevFree)},
+};
 
-}  // namespace
-
-std::string DamagedHeap() {
-  if (!HeapValidate(CrtHeap(), 0, nullptr)) return "the C run-time heap";
-  if (!HeapValidate(GetProcessHeap(), 0, nullptr)) return "the process heap";
-  return "";
-}
-
-long long HeapBytesInUse() { return BytesInUse(CrtHeap()) + BytesInUse(GetProcessHeap()); }
-
-void BlockWatch::Route(HMODULE module) {
+// Points the module's imports named in routes at their replacements.
+template <size_t count>
+void RouteImports(HMODULE module, const Route (&routes)[count]) {
   auto* base = reinterpret_cast<unsigned char*>(module);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
   const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
@@ -123,7 +181,7 @@ void BlockWatch::Route(HMODULE module) {
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
       const char* function = reinterpret_cast<const char*>(
           reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
-      for (const station::Route& route : kRoutes) {
+      for (const Route& route : routes) {
         if (lstrcmpiA(dll, route.dll) != 0 || std::strcmp(function, route.function) != 0) continue;
         DWORD old = 0;
         if (VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old)) {
@@ -134,6 +192,20 @@ void BlockWatch::Route(HMODULE module) {
     }
   }
 }
+
+}  // namespace
+
+std::string DamagedHeap() {
+  if (!HeapValidate(CrtHeap(), 0, nullptr)) return "the C run-time heap";
+  if (!HeapValidate(GetProcessHeap(), 0, nullptr)) return "the process heap";
+  return "";
+}
+
+long long HeapBytesInUse() { return BytesInUse(CrtHeap()) + BytesInUse(GetProcessHeap()); }
+
+void BlockWatch::Route(HMODULE module) { RouteImports(module, kPluginRoutes); }
+
+void BlockWatch::TrackQelDev(HMODULE qelDev) { RouteImports(qelDev, kQelDevRoutes); }
 
 const TString* BlockWatch::TextOf(const ErrorCluster& error) {
   return &reinterpret_cast<const ClusterLayout*>(&error)->source;

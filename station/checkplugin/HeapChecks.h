@@ -20,14 +20,17 @@ std::string DamagedHeap();
 // keeps shows to the byte, not by the page.
 long long HeapBytesInUse();
 
-// Watches what a plug-in does with the blocks behind the TStrings that qel_dev hands it
-// for a call (an ErrorCluster's text, the options, a TString to fill): the plug-in's own
-// imports of free, realloc and HeapFree are routed through the watch, which refuses and
-// notes a block of a watched TString (qel_dev frees it again later); after the call, a
-// watched TString's block must still be a live block of the C run-time heap.
+// Watches what a plug-in does with qel_dev's blocks (an ErrorCluster's text, the options,
+// a TString to fill, a copy qel_dev made for it): qel_dev's imports of malloc, calloc,
+// realloc and free tell the watch which blocks qel_dev holds; the plug-in's own imports of
+// free, realloc and HeapFree are routed through the watch, which refuses and notes one of
+// those (qel_dev frees it again later); after the call, a watched TString's block must
+// still be a live block of the C run-time heap.
 class BlockWatch {
  public:
-  // Routes the module's imports through the watch (once per loaded image).
+  // Routes qel_dev.dll's imports through the watch, before any plug-in is loaded.
+  static void TrackQelDev(HMODULE qelDev);
+  // Routes a plug-in's imports through the watch (once per loaded image).
   static void Route(HMODULE module);
 
   // The TStrings of the call about to be made, each with what it is ("the text of its

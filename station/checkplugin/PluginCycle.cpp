@@ -482,7 +482,8 @@ ExitStatus RunPluginCycle(const Options& options, Console& console) {
   Findings findings(&ReportFinding);
   const std::string plugin = FullPath(options.operands[0]);
   const std::string device = options.device.empty() ? "" : FullPath(options.device);
-  const TString pluginOptions(options.pluginOptions.c_str());
+  const TString pluginOptions(options.pluginOptions.c_str());  // qel_dev.dll is loaded from here on
+  BlockWatch::TrackQelDev(GetModuleHandleA("qel_dev.dll"));
   const int cycles = options.cycles;
 
   const size_t handlesBefore = lvhost::LiveHandles();

@@ -113,8 +113,9 @@ const CallTraces& LastCallTraces() {
     traces.guardBytesReached = 4ul * (i + 1);
   }
   traces.x87ValuesLeft = X87ValuesIn(qelFpuAfter[4]);
-  traces.x87ControlBefore = qelFpuBefore[0] & 0x1F3F;
-  traces.x87ControlAfter = qelFpuAfter[0] & 0x1F3F;
+  // Bits 6, 7 and 13-15 of the control word are reserved: only the others count.
+  traces.x87ControlBefore = qelFpuBefore[0];
+  traces.x87ControlAfter = (qelFpuAfter[0] & 0x1F3F) == (qelFpuBefore[0] & 0x1F3F) ? qelFpuBefore[0] : qelFpuAfter[0];
   traces.mxcsrBefore = qelMxcsrBefore & kMxcsrControlBits;
   traces.mxcsrAfter = qelMxcsrAfter & kMxcsrControlBits;
   return traces;
