@@ -16,6 +16,8 @@ enum ExitStatus {
   kExitOutOfMemory = 3,
   // check-plugin's child process, after it reported a crash or abort() of the plug-in.
   kExitCycleCrashed = 4,
+  // check-plugin's child, when its report channel was closed under it (by the plug-in).
+  kExitCycleChannelLost = 5,
   kExitUsage = 64,     // the command line is wrong
   kExitCrashed = 70,   // the station tool met an exception that nobody caught
   kExitTimedOut = 124,  // a plug-in call of the station tool's load did not return in time

@@ -229,6 +229,10 @@ std::string EndCause(const CycleReport& report, const SupervisedRun& child) {
   if (child.exitCode >= 0xC0000000) {
     return ExceptionName(child.exitCode) + " in " + call + ", which ended the process";
   }
+  if (child.exitCode == kExitCycleChannelLost && !report.exiting) {
+    return "closed the check's report channel in " + call + " (a handle it did not open), and nothing the " +
+           "child saw after it could reach the check";
+  }
   if (report.exiting) {
     return "called ExitProcess in " + call + " (exit code " + code + "), which ends the station's process";
   }

@@ -5,12 +5,23 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <windows.h>
+
 #include "ChildChannel.h"
+#include "ExitCodes.h"
 #include "ErrorCluster.h"
 #include "Findings.h"
 
 namespace station {
 namespace {
+
+// A record that cannot be sent means the channel was closed under the child: nothing it
+// says reaches check-plugin any more, so it ends, with a code that says why.
+void Deliver(const char* record) {
+  if (!SendToParent(record) && ChannelToParentBroken()) {
+    TerminateProcess(GetCurrentProcess(), kExitCycleChannelLost);
+  }
+}
 
 // On the stack and formatted by the C run-time, which takes no heap for it: events are
 // also sent from exception handlers.
@@ -22,7 +33,7 @@ void Event(const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(line + 1, sizeof line - 1, format, arguments);
   va_end(arguments);
-  SendToParent(line);
+  Deliver(line);
 }
 
 // Faults after the first few say nothing new.
@@ -106,7 +117,7 @@ void ReadEvent(const std::string& line, CycleReport& report) {
 
 bool OpenCycleReport(std::string* problem) { return OpenChannelToParent(problem); }
 
-void ReportFinding(const std::string& line) { SendToParent(line.c_str()); }
+void ReportFinding(const std::string& line) { Deliver(line.c_str()); }
 
 void ReportCycle(int cycle) { Event("cycle %d", cycle); }
 void ReportEntering(const char* call) { Event("call %s", call); }

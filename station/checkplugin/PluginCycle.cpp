@@ -269,6 +269,11 @@ class CycleCalls {
       findings_.Fail(label_ + ": " + name + " left the stack pointer " + std::to_string(-removed) +
                      " bytes below where it was: it does not return as a C function does");
     }
+    if (!traces.registersChanged.empty()) {
+      findings_.Fail(label_ + ": " + name + " did not give back " + traces.registersChanged +
+                     " as it found it, which a C function must: qel_dev's code around the call then computes "
+                     "with wrong values; it is not a C function (another convention, or hand-written code)");
+    }
     if (traces.guardWordsChanged > 0) {
       findings_.Fail(label_ + ": " + name + " wrote past its arguments, up to " +
                      std::to_string(traces.guardBytesReached) + " bytes above the " +
@@ -278,8 +283,11 @@ class CycleCalls {
     }
   }
 
-  void JudgeFloatingPoint(const char* name, const CallTraces& traces) {
-    const Declaration* declaration = DeclarationOf(name);
+  void JudgeFloatingPoint(const char* call, const CallTraces& traces) {
+    const Declaration* declaration = DeclarationOf(call);
+    const std::string name = declaration != nullptr ? std::string(call)
+                             : std::strcmp(call, "LoadLibrary") == 0 ? std::string("its start-up (DllMain, static constructors)")
+                                                                     : std::string("its clean-up (DllMain, static destructors)");
     const std::string declareIt = declaration != nullptr ? std::string(": declare it ") + declaration->result +
                                                                ", as PluginExports.h does"
                                                          : std::string();
@@ -336,6 +344,12 @@ void JudgeDeviceEntry(CycleCalls& calls, const std::string& entry, const std::st
   if (qel::DirectoryEnd(before.c_str()) > 0 && before.find_first_not_of(' ') < qel::DirectoryEnd(before.c_str())) {
     found.Note(label + ": ID_Device named " + Shown(before) + " with folders: qel_dev drops them and takes " +
                named.file + " from the station's local library folder (copied from its released folder)");
+  }
+  for (unsigned char c : named.file) {
+    if (c >= 0x20 && std::strchr("<>:\"|?*", c) == nullptr) continue;
+    found.Fail(label + ": ID_Device named " + Shown(named.file) + ", which holds a character that no Windows file " +
+               "name has: the station's version check finds no such file (error 13)");
+    return;
   }
   if (named.file.find('.') == std::string::npos) {
     found.Fail(label + ": ID_Device named '" + named.file + "' without an extension: Windows would load '" +

@@ -5,7 +5,8 @@
 // them, notes the floating-point state, calls the entry point, notes the stack pointer
 // and the floating-point state after the return, copies the guard words out, and resets
 // the stack pointer to where the caller expects it. It leaves eax and edx alone, so
-// results in them pass through; st(0) is noted and left for the caller to clear.
+// results in them pass through; st(0) is noted and left for the caller to clear. The
+// registers the C convention keeps (ebx, esi, edi, ebp) are noted and put back.
 // FNSTENV masks every x87 exception as it stores; the FLDENV after it puts them back.
 namespace {
 const int kGuardWords = 16;
@@ -29,6 +30,8 @@ uint16_t qelFpuBefore[14] asm("qel_fpu_before");  // FNSTENV's 28 bytes: control
 uint16_t qelFpuAfter[14] asm("qel_fpu_after");
 uint32_t qelMxcsrBefore asm("qel_mxcsr_before") = 0;
 uint32_t qelMxcsrAfter asm("qel_mxcsr_after") = 0;
+unsigned long qelKeptBefore[4] asm("qel_kept_before");  // ebx, esi, edi, ebp
+unsigned long qelKeptAfter[4] asm("qel_kept_after");
 void qelCheckedTrampoline() asm("qel_checked_trampoline");
 }
 
@@ -54,9 +57,21 @@ qel_checked_trampoline:
     fnstenv qel_fpu_before
     fldenv  qel_fpu_before
     stmxcsr qel_mxcsr_before
+    movl  %ebx, qel_kept_before
+    movl  %esi, qel_kept_before+4
+    movl  %edi, qel_kept_before+8
+    movl  %ebp, qel_kept_before+12
     movl  %esp, qel_stack_before
     call  *qel_checked_target
     movl  %esp, qel_stack_after
+    movl  %ebx, qel_kept_after
+    movl  %esi, qel_kept_after+4
+    movl  %edi, qel_kept_after+8
+    movl  %ebp, qel_kept_after+12
+    movl  qel_kept_before, %ebx
+    movl  qel_kept_before+4, %esi
+    movl  qel_kept_before+8, %edi
+    movl  qel_kept_before+12, %ebp
     fnstenv qel_fpu_after
     fldenv  qel_fpu_after
     stmxcsr qel_mxcsr_after
@@ -116,6 +131,12 @@ const CallTraces& LastCallTraces() {
   // Bits 6, 7 and 13-15 of the control word are reserved: only the others count.
   traces.x87ControlBefore = qelFpuBefore[0];
   traces.x87ControlAfter = (qelFpuAfter[0] & 0x1F3F) == (qelFpuBefore[0] & 0x1F3F) ? qelFpuBefore[0] : qelFpuAfter[0];
+  static const char* const kKept[] = {"ebx", "esi", "edi", "ebp"};
+  for (int i = 0; i < 4; ++i) {
+    if (qelKeptAfter[i] == qelKeptBefore[i]) continue;
+    if (!traces.registersChanged.empty()) traces.registersChanged += ", ";
+    traces.registersChanged += kKept[i];
+  }
   traces.mxcsrBefore = qelMxcsrBefore & kMxcsrControlBits;
   traces.mxcsrAfter = qelMxcsrAfter & kMxcsrControlBits;
   return traces;

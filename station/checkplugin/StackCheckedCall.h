@@ -9,12 +9,14 @@
 // into NaNs after a few calls; one that changes the x87 or SSE control word changes every
 // later computation of the station's. Called through StackChecked, the entry point gets a
 // copy of its arguments with guard words above them, and the stack pointer, the guard
-// words and the floating-point state are noted around the call; the stack is put right
-// again, so the check can name the fault and go on. One call at a time (the check is
+// words, the registers a C function keeps and the floating-point state are noted around
+// the call; the stack and the registers are put right again, so the check can name the
+// fault and go on. One call at a time (the check is
 // single-threaded); not reentrant.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 namespace station {
@@ -53,6 +55,9 @@ struct CallTraces {
   // x87: values left on its register stack, and the control word before and after.
   int x87ValuesLeft = 0;
   uint16_t x87ControlBefore = 0, x87ControlAfter = 0;
+  // The registers that a C function must give back as it found them and did not
+  // ("ebx, edi"), "" when it kept them all.
+  std::string registersChanged;
   // SSE: MXCSR's control bits (its sticky exception flags left out) before and after.
   uint32_t mxcsrBefore = 0, mxcsrAfter = 0;
 };

@@ -223,6 +223,7 @@ struct ChildEnd {
   uint32_t next = 0;
   CRITICAL_SECTION lock;
   DWORD sendingThread = 0;
+  volatile bool broken = false;
   char line[kHeaderBytes + kLongestRecord + 1];
   unsigned char scratch[4 + kLongestRecord];
 };
@@ -418,9 +419,12 @@ bool SendToParent(const char* text) {
   const bool sent = WriteFile(g_child.pipe, line, static_cast<DWORD>(kHeaderBytes + length + 1), &written, nullptr) &&
                     written == kHeaderBytes + length + 1;
   ++g_child.next;
+  if (!sent) g_child.broken = true;
   g_child.sendingThread = 0;
   LeaveCriticalSection(&g_child.lock);
   return sent;
 }
+
+bool ChannelToParentBroken() { return g_child.broken; }
 
 }  // namespace station

@@ -58,6 +58,10 @@ bool OpenChannelToParent(std::string* problem);
 const size_t kLongestRecord = 3000;
 bool SendToParent(const char* text);
 
+// Whether a write to the channel has failed: it was closed under the child (by code in
+// it), and nothing sent from now on arrives.
+bool ChannelToParentBroken();
+
 namespace channel_detail {
 // SipHash-2-4 of bytes under a 128-bit key (two little-endian words), as published by
 // Aumasson and Bernstein.

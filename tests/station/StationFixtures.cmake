@@ -94,6 +94,9 @@ odd_plugin(odd_id_long ODD_LONG_DEVICE_ENTRY)
 odd_plugin(odd_id_self ODD_DEVICE_ENTRY="odd_id_self.dll")
 odd_plugin(odd_id_folders ODD_DEVICE_ENTRY="C:/Devices/odd.dll")
 odd_plugin(odd_id_no_extension ODD_DEVICE_ENTRY="odd_device")
+odd_plugin(odd_id_unfit ODD_DEVICE_ENTRY="odd?.dll")
+odd_plugin(odd_close_handles ODD_CLOSE_HANDLES)
+odd_plugin(odd_clobber_ebx ODD_CLOBBER_EBX)
 # Beside its run-time DLL, where the station fixtures' import check does not look.
 odd_plugin(odd_runtime ODD_RUNTIME FOLDER runtime LIBRARIES fake_runtime)
 # Beside the vendor DLL it imports, as a plug-in lies in a station's local folder.

@@ -311,7 +311,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  FAIL  cycle: ID_Device named the controller itself ('odd_id_self.dll'): the station loads it "
                     "as the device library, finds no LibraryInitilize in it and stops with error 12"}},
         PluginCase{"check-device-entry-without-extension", OddPlugin("odd_id_no_extension"), "odd_id_no_extension.dll",
-                   {}, 2, {"  FAIL  cycle: ID_Device named 'odd_device' without an extension"}}),
+                   {}, 2, {"  FAIL  cycle: ID_Device named 'odd_device' without an extension"}},
+        PluginCase{"check-device-entry-unfit-for-a-file", OddPlugin("odd_id_unfit"), "odd_id_unfit.dll", {}, 2,
+                   {"  FAIL  cycle: ID_Device named 'odd?.dll', which holds a character that no Windows file name has"}},
+        PluginCase{"check-closes-the-report-channel", OddPlugin("odd_close_handles"), "odd_close_handles.dll", {}, 2,
+                   {"  FAIL  cycle: closed the check's report channel in VerifyControllerConnected",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-clobbers-a-kept-register", OddPlugin("odd_clobber_ebx"), "odd_clobber_ebx.dll", {}, 2,
+                   {"  FAIL  cycle: ControllerVersionInfo did not give back ebx as it found it, which a C function "
+                    "must"}}),
     [](const ::testing::TestParamInfo<PluginCase>& info) { return CaseName(info.param.name); });
 
 // Sound plug-ins that look odd: each passes, again and again.

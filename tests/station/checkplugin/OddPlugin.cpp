@@ -36,11 +36,14 @@
 //   ODD_X87_PRECISION sets the x87 precision to 24 bits and leaves it so
 //   ODD_SSE_FLUSH     sets flush-to-zero and denormals-are-zero in MXCSR and leaves them
 //   ODD_DETACH_CRASH  writes through a null pointer in DllMain at process detach
+//   ODD_CLOSE_HANDLES closes every handle of the process that it did not open
 // and, for the entry points' declarations:
 //   ODD_RETURNS_DOUBLE ID_Device is declared to return a double
 //   ODD_EXTRA_PARAMETERS VerifyControllerConnected has two more parameters, which it writes
 //   ODD_DEVICE_ENTRY="TEXT" what ID_Device names (default odd.dll)
 //   ODD_LONG_DEVICE_ENTRY ID_Device names a file of 300 characters
+//   ODD_CLOBBER_EBX   ControllerVersionInfo, written in assembly, inverts ebx, which a C
+//                     function keeps
 #include <windows.h>
 #include <xmmintrin.h>
 
@@ -166,6 +169,8 @@ void Fault(ErrorCluster* error, const char* entry, const TString* options = null
     if (GetFileType(handle) == FILE_TYPE_PIPE) WriteFile(handle, records, sizeof records - 1, &written, nullptr);
   }
   ExitProcess(0);
+#elif defined(ODD_CLOSE_HANDLES)
+  for (uintptr_t value = 4; value < 0x2000; value += 4) CloseHandle(reinterpret_cast<HANDLE>(value));
 #elif defined(ODD_TERMINATE)
   TerminateProcess(GetCurrentProcess(), 0);
 #elif defined(ODD_STACK_OVERFLOW)
@@ -250,11 +255,16 @@ void ID_Device(ErrorCluster* error, TString* deviceLibrary) {
 }
 #endif
 
+#if defined(ODD_CLOBBER_EBX)
+asm(".section .drectve\n    .ascii \" -export:ControllerVersionInfo\"\n    .text\n"
+    ".globl _ControllerVersionInfo\n_ControllerVersionInfo:\n    notl %ebx\n    ret\n");
+#else
 PLUGIN_EXPORT ControllerVersionInfoFunction ControllerVersionInfo;
 void ControllerVersionInfo(TString* text) {
   Fault(nullptr, "ControllerVersionInfo");
   *text = "Odd Controller\n";
 }
+#endif
 
 PLUGIN_EXPORT ControllerExitFunction ControllerExit;
 void ControllerExit() { Fault(nullptr, "ControllerExit"); }
