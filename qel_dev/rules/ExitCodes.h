@@ -21,6 +21,9 @@
   QEL_EXIT_CODE(kExitCycleCrashed, 4, "a child's plug-in crashed",                                      \
                 "only qelstation's own child processes, after they caught a crash or an abort() of "   \
                 "the plug-in; the tool itself then ends with 2, naming the entry point")               \
+  QEL_EXIT_CODE(kExitCycleChannelLost, 5, "a child's report channel closed",                            \
+                "only check-plugin's child process, when the plug-in closed its report channel; "       \
+                "check-plugin itself then names the entry point")                                       \
   QEL_EXIT_CODE(kExitUsage, 64, "usage", "usage: the command line is wrong")                            \
   QEL_EXIT_CODE(kExitCrashed, 70, "crashed",                                                            \
                 "crashed: an exception nobody caught outside a plug-in call, shown with its code and " \
