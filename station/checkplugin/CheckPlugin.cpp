@@ -1,6 +1,5 @@
 // CheckPlugin.cpp - check-plugin: a plug-in library examined before it reaches a station.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <strings.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "ChildChannel.h"
+#include "ChildOutput.h"
 #include "CycleFootprints.h"
 #include "CycleReport.h"
 #include "CommandFunctions.h"
@@ -18,6 +18,7 @@
 #include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
+#include "ScratchFolder.h"
 #include "VersionResourceCheck.h"
 #include "WholeFile.h"
 #include "qel_dev.h"
@@ -108,58 +109,12 @@ std::vector<std::string> CheckImports(const std::string& path, const PeImage& im
   return beside;
 }
 
-// A new folder under the temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    for (unsigned attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-      std::string candidate = std::string(temp) + "qelstation-check-" +
-                              std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + "\\";
-      if (CreateDirectoryA(candidate.c_str(), nullptr)) path_ = candidate;
-    }
-  }
-  ~ScratchFolder() {
-    if (path_.empty()) return;
-    std::string from = path_.substr(0, path_.size() - 1);
-    from.push_back('\0');  // the shell wants a list ended by two NULs
-    SHFILEOPSTRUCTA remove{};
-    remove.wFunc = FO_DELETE;
-    remove.pFrom = from.c_str();
-    remove.fFlags = FOF_NO_UI;
-    SHFileOperationA(&remove);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::string& Path() const { return path_; }  // "" when none could be made
-
- private:
-  std::string path_;
-};
-
 // Copies the files into the scratch folder under their own names; false when one fails.
 bool CopyInto(const ScratchFolder& scratch, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     if (!CopyFileA(file.c_str(), (scratch.Path() + qel::FileNamePart(file)).c_str(), FALSE)) return false;
   }
   return true;
-}
-
-// "terminate called after throwing an instance of 'std::runtime_error'" and its what():
-// the C++ run-time's last words before abort().
-std::string UncaughtException(const std::vector<std::string>& output) {
-  const std::string marker = "terminate called after throwing an instance of ";
-  for (size_t i = 0; i < output.size(); ++i) {
-    if (output[i].compare(0, marker.size(), marker) != 0) continue;
-    std::string text = output[i].substr(marker.size());
-    if (i + 1 < output.size() && output[i + 1].find("what():") != std::string::npos) {
-      text += ", " + OneLine(output[i + 1]);
-    }
-    return text;
-  }
-  return "";
 }
 
 bool Mentions(const std::vector<std::string>& output, const std::string& text) {
@@ -358,7 +313,7 @@ void JudgeCycle(const SupervisedRun& child, const CycleReport& report, const Opt
 // touches the real station.
 void RunCycle(const std::vector<std::string>& files, const Options& options, Findings& findings,
               Console& console) {
-  ScratchFolder scratch;
+  ScratchFolder scratch("qelstation-check-");
   const std::string program = scratch.Path() + "qelstation.exe";
   if (scratch.Path().empty() || !CopyFileA(qel::ModulePath(nullptr).c_str(), program.c_str(), FALSE) ||
       !CopyFileA(CommonDLL_FileName(true).CStr(), (scratch.Path() + "qel_dev.dll").c_str(), FALSE) ||

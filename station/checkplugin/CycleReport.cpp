@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "ChildChannel.h"
+#include "ChildOutput.h"
 #include "ExitCodes.h"
 #include "ErrorCluster.h"
 #include "Findings.h"
@@ -38,16 +39,6 @@ void Event(const char* format, ...) {
 
 // Faults after the first few say nothing new.
 const size_t kFaultsKept = 8;
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
 
 // The rest of a line after its first count words.
 std::string Rest(const std::string& line, int words) {

@@ -192,7 +192,7 @@ void PrintHelp(const Command& command, std::FILE* to) {
 }
 
 bool Accepts(const Command& command, const std::string& flag) {
-  if (flag == "--child-channel") return command.supervised;
+  if (flag == "--supervised-in") return command.supervised;
   if (flag == "--station" && command.name != std::string("init")) return true;
   std::string flags = std::string(" ") + command.flags + " ";
   return flags.find(" " + flag + " ") != std::string::npos;
@@ -228,7 +228,7 @@ const Flag kFlags[] = {
     {"--options", nullptr, &Options::pluginOptions, nullptr},
     {"--device", nullptr, &Options::device, nullptr},
     {"--cycles", nullptr, nullptr, nullptr, &Options::cycles},
-    {"--child-channel", nullptr, &Options::childChannel, nullptr},
+    {"--supervised-in", nullptr, &Options::supervisedIn, nullptr},
     {"--timeout", nullptr, nullptr, &Options::timeoutSeconds},
     {"--lock-timeout", nullptr, nullptr, &Options::lockTimeoutSeconds},
     {"--hold", nullptr, nullptr, &Options::holdSeconds},
@@ -446,10 +446,11 @@ ExitStatus RunStation(int argc, const char* const* argv, Console& console) {
     PrintHelp(*command, console.Out());
     return kExitClean;
   }
-  if (command->supervised && options.childChannel.empty()) return RunSupervised(options, givenCount, given, console);
-  if (!options.childChannel.empty() && !OpenChildChannel(options.childChannel)) {
-    console.Problem("--child-channel '%s': not a channel that a qelstation made for this process",
-                    options.childChannel.c_str());
+  if (command->supervised && options.supervisedIn.empty()) {
+    return RunUnderSupervision(options, givenCount, given, console);
+  }
+  if (!options.supervisedIn.empty() && !OpenSupervisedChild(options.supervisedIn, &problem)) {
+    console.Problem("--supervised-in: %s", problem.c_str());
     return kExitUsage;
   }
   return RunParsed(*command, options, console);

@@ -61,9 +61,9 @@ struct Options {
   // checked with it as a pair.
   std::string device;
 
-  // --child-channel FILE: this process is the supervised child of another qelstation,
-  // which reads what it does from FILE (Supervision.h).
-  std::string childChannel;
+  // --supervised-in DIR: this process is the supervised child of another qelstation
+  // (Supervision.h), which started it in a scratch folder; DIR is the folder to work in.
+  std::string supervisedIn;
 
   // check-plugin and plugin-cycle --cycles N: how many load-release cycles to run.
   int cycles = 50;

@@ -33,12 +33,28 @@ ExitStatus RunLock(const Options& options, Console& console) {
   if (!lock.Held()) return taken;
 
   const uint32_t after = OwnerStampNow();
-  if (before == 0) {
-    console.Line("last holder: none, no qel_dev instance had taken the lock yet");
+  const RecordedHolder& ended = lock.EndedHolder();
+  const char* last = "none";
+  if (ended.processId != 0) {
+    last = "ended while holding";
+    console.Line("last holder: %s", Describe(ended).c_str());
+  } else if (before == 0) {
+    // The block goes with the last process that has it open: it tells nothing older.
+    console.Line("last holder: none that the lock's shared block or this tool's record still knows of");
   } else if (before != after) {
+    last = "another instance";
     console.Line("last holder: another qel_dev instance");
   } else {
+    last = "this instance";
     console.Line("last holder: this qel_dev instance");
+  }
+  if (JsonReport* report = console.Report()) {
+    nlohmann::json about = {{"last_holder", last}};
+    if (ended.processId != 0) {
+      about["ended_holder"] = {{"process_id", ended.processId}, {"program", ended.program}, {"since", ended.since},
+                               {"ended", true}};
+    }
+    report->Document()["lock"] = about;
   }
   if (options.holdSeconds > 0) {
     console.Line("holding the lock for %d s", options.holdSeconds);

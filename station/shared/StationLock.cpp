@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "JsonReport.h"
+#include "LockRecord.h"
+#include "Supervision.h"
 #include "WindowsHandles.h"
 #include "qel_dev.h"
 
@@ -57,10 +59,20 @@ std::string Describe(const LockHolder& holder) {
   return description + text;
 }
 
+void ClearReportedAbandonment() {
+  const qel::UniqueHandle mutex(OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kLockName));
+  if (!mutex) return;
+  const DWORD result = WaitForSingleObject(mutex.get(), 0);
+  if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex.get());
+}
+
 StationLockHold::StationLockHold() = default;
 StationLockHold::~StationLockHold() { Release(); }
 
-void StationLockHold::Release() { lock_.reset(); }
+void StationLockHold::Release() {
+  if (lock_ != nullptr) ForgetThisHolder();
+  lock_.reset();
+}
 
 ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
   LARGE_INTEGER start;
@@ -90,6 +102,7 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
                    GetLastError());
       break;
     }
+    TellAlive();
     LockHolder holder;
     const bool known = CurrentHolder(&holder);
     if (left == 0) {
@@ -122,8 +135,17 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
     lock_.reset();
     return StatusOf(error);
   }
-  if (abandoned) {
-    console.Line("  its last holder ended without letting go: what it left on the device is unknown");
+  // The tool's own record names a holder of its own that ended, also when nobody was
+  // waiting then and the mutex forgot it.
+  RecordedHolder ended;
+  const bool named = TakeEndedHolder(&ended);
+  RecordThisHolder();
+  if (named) endedHolder_ = ended;
+  if (abandoned || named) {
+    console.Found({"lock", FindingLevel::kWarning,
+                   std::string("its last holder ") + (named ? Describe(ended) : "ended while holding it") +
+                       ": what it left on the device is unknown",
+                   {}});
     return kExitFindings;
   }
   return kExitClean;

@@ -9,6 +9,7 @@
 
 #include "Console.h"
 #include "ExitStatus.h"
+#include "LockRecord.h"
 
 class ResourceLock;
 
@@ -30,6 +31,11 @@ bool CurrentHolder(LockHolder* holder);
 // "process 1234 (C:\Station\qelstation.exe), for 2.5 s"
 std::string Describe(const LockHolder& holder);
 
+// After the tool has named a holder of its own that ended while holding the lock: the
+// mutex's mark of that end is taken off (the mutex taken and given back at once, when
+// nobody holds it), so no later command names the same end again. Never waits.
+void ClearReportedAbandonment();
+
 // Holds qel_dev's ResourceLock from Take until destruction.
 class StationLockHold {
  public:
@@ -44,12 +50,16 @@ class StationLockHold {
   // letting go) or error (time-out, qel_dev's error).
   ExitStatus Take(int timeoutSeconds, Console& console);
   bool Held() const { return lock_ != nullptr; }
+  // The holder of the tool's own that ended while holding the lock, as Take found it
+  // (processId 0: none).
+  const RecordedHolder& EndedHolder() const { return endedHolder_; }
   double WaitedMs() const { return waitedMs_; }
   // Lets go before destruction.
   void Release();
 
  private:
   std::unique_ptr<ResourceLock> lock_;
+  RecordedHolder endedHolder_;
   double waitedMs_ = 0;
 };
 

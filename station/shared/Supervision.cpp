@@ -5,40 +5,35 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <vector>
 
-#include "CommandLine.h"
+#include "ChildChannel.h"
+#include "ChildOutput.h"
 #include "CrashReport.h"
 #include "JsonReport.h"
-#include "WindowsHandles.h"
+#include "LockRecord.h"
+#include "ModulePath.h"
+#include "ScratchFolder.h"
+#include "StationLock.h"
 
 namespace station {
 namespace {
 
-// The key travels in the environment, not on the command line that a plug-in prints.
-const char kKeyVariable[] = "QELSTATION_CHILD_KEY";
+bool g_inChild = false;
+const Console* g_console = nullptr;
 
-// The child's side.
-struct ChildSide {
-  HANDLE channel = INVALID_HANDLE_VALUE;
-  char key[17] = "";
-  const Console* console = nullptr;
-};
-ChildSide g_child;
-
-void Write(const char* type, const std::string& payload) {
-  if (g_child.channel == INVALID_HANDLE_VALUE) return;
-  std::string record = std::string(g_child.key) + " " + type + " ";
-  for (char c : payload) record += (c == '\n' || c == '\r') ? ' ' : c;
-  record += '\n';
-  DWORD written = 0;
-  WriteFile(g_child.channel, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+void Send(const std::string& record) {
+  if (g_inChild) SendToParent(record.c_str());
 }
 
-void WriteDocument(const JsonReport& report) {
-  // Compact: a document is one line, its strings' line breaks escaped.
-  Write("doc", report.Document().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+// A document is sent as one line, in pieces that fit a record.
+void SendDocument(const JsonReport& report) {
+  const std::string text = report.Document().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const size_t piece = kLongestRecord - 16;
+  Send("docbegin");
+  for (size_t at = 0; at < text.size(); at += piece) Send("doc " + text.substr(at, piece));
 }
 
 void OnChildCrash(const CrashSite& site) {
@@ -55,107 +50,84 @@ void OnChildAbort(int) {
   TerminateProcess(GetCurrentProcess(), kExitCycleCrashed);
 }
 
-// What the parent read from the channel.
+// What the parent heard from the child, in order.
 struct Heard {
   bool inCall = false;
   std::string call, entryPoints;
-  ULONGLONG enteredTick = 0;
-  std::string document;  // the last one
+  std::string document, pieces;  // the last whole one, and the one being sent
   bool crashed = false, aborted = false, ended = false;
-  std::string crash;     // "exception 0x... at module+offset"
+  std::string crash;  // "exception 0x... at module+offset"
   int endStatus = 0;
 };
 
-void Hear(const std::string& key, const std::string& line, Heard* heard) {
-  if (line.compare(0, key.size() + 1, key + " ") != 0) return;
-  const size_t typeEnd = line.find(' ', key.size() + 1);
-  const std::string type = line.substr(key.size() + 1, typeEnd - key.size() - 1);
-  const std::string payload = typeEnd == std::string::npos ? "" : line.substr(typeEnd + 1);
-  if (type == "enter") {
-    const size_t tab = payload.find('\t');
-    heard->inCall = true;
-    heard->call = payload.substr(0, tab);
-    heard->entryPoints = tab == std::string::npos ? "" : payload.substr(tab + 1);
-    heard->enteredTick = GetTickCount64();
-  } else if (type == "leave") {
-    heard->inCall = false;
-  } else if (type == "doc") {
-    heard->document = payload;
-  } else if (type == "crash") {
-    heard->crashed = true;
-    heard->crash = payload;
-  } else if (type == "abort") {
-    heard->aborted = true;
-  } else if (type == "end") {
-    heard->ended = true;
-    heard->endStatus = std::atoi(payload.c_str());
-  }
-}
-
-// Reads what the channel gained since offset, whole lines only.
-void Listen(HANDLE channel, const std::string& key, std::string* pending, Heard* heard) {
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(channel, buffer, sizeof buffer, &got, nullptr) && got > 0) pending->append(buffer, got);
-  size_t end;
-  while ((end = pending->find('\n')) != std::string::npos) {
-    Hear(key, pending->substr(0, end), heard);
-    pending->erase(0, end + 1);
-  }
-}
-
-std::string ThisProgram() {
-  std::vector<wchar_t> path(MAX_PATH);
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      const int bytes = WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-      std::string narrow(static_cast<size_t>(bytes), '\0');
-      WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(length), &narrow[0], bytes, nullptr, nullptr);
-      return narrow;
+Heard Hear(const std::vector<std::string>& records) {
+  Heard heard;
+  for (const std::string& record : records) {
+    const size_t space = record.find(' ');
+    const std::string type = record.substr(0, space);
+    const std::string payload = space == std::string::npos ? "" : record.substr(space + 1);
+    if (type == "enter") {
+      const size_t tab = payload.find('\t');
+      heard.inCall = true;
+      heard.call = payload.substr(0, tab);
+      heard.entryPoints = tab == std::string::npos ? "" : payload.substr(tab + 1);
+    } else if (type == "leave") {
+      heard.inCall = false;
+    } else if (type == "docbegin") {
+      heard.pieces.clear();
+    } else if (type == "doc") {
+      heard.pieces += payload;
+      heard.document = heard.pieces;
+    } else if (type == "crash") {
+      heard.crashed = true;
+      heard.crash = payload;
+    } else if (type == "abort") {
+      heard.aborted = true;
+    } else if (type == "end") {
+      heard.ended = true;
+      heard.endStatus = std::atoi(payload.c_str());
     }
-    path.resize(path.size() * 2);
   }
+  return heard;
 }
 
-std::string MakeKey() {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  unsigned long long mixed = static_cast<unsigned long long>(counter.QuadPart) * 0x9E3779B97F4A7C15ULL ^
-                             (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^ GetTickCount64();
-  char key[17];
-  std::snprintf(key, sizeof key, "%016llx", mixed);
-  return key;
-}
-
-// What became of the child, as one finding, and the exit code it stands for.
+// What became of the child, as one finding's text, and the exit code it stands for.
 struct Verdict {
   ExitStatus status;
-  std::string outcome;  // "finished", "ended", "crashed", "aborted", "timed out"
+  std::string outcome;  // "finished", "ended", "crashed", "aborted", "timed out", "forged"
   std::string text;
 };
 
-Verdict Judge(const Heard& heard, bool timedOut, unsigned long exitCode, int timeoutSeconds) {
+Verdict Judge(const Heard& heard, const SupervisedRun& run, int timeoutSeconds) {
   const std::string in = heard.entryPoints.empty() ? "" : " in " + heard.entryPoints;
-  if (timedOut) {
+  if (run.timedOut) {
+    if (!heard.inCall) {
+      return {kExitTimedOut, "timed out",
+              "the tool's child process said nothing for " + std::to_string(timeoutSeconds) +
+                  " s outside a plug-in call; wait longer with --timeout SECONDS"};
+    }
     return {kExitTimedOut, "timed out",
             heard.call + " has not returned within " + std::to_string(timeoutSeconds) + " s: the plug-in hangs" + in +
                 "; wait longer with --timeout SECONDS"};
   }
   if (heard.ended) return {static_cast<ExitStatus>(heard.endStatus), "finished", ""};
-  const std::string after = "; nothing after it ran, and the station lock it held was left abandoned";
+  const std::string after = "; nothing after it ran";
   if (heard.crashed) {
     if (!heard.inCall) return {kExitCrashed, "crashed", "qelstation crashed: " + heard.crash};
     return {kExitError, "crashed", heard.call + ": the plug-in crashed" + in + ": " + heard.crash + after};
   }
   if (heard.aborted) {
     if (!heard.inCall) return {kExitCrashed, "aborted", "qelstation called abort() outside a plug-in call"};
-    return {kExitError, "aborted",
-            heard.call + ": the plug-in called abort() or let a C++ exception out" + in + after};
+    const std::string exception = UncaughtException(LinesOf(run.output));
+    if (!exception.empty()) {
+      return {kExitError, "aborted", heard.call + ": the plug-in let a C++ exception out" + in + ": " + exception +
+                                         "; no exception may leave an entry point: catch it inside the plug-in" + after};
+    }
+    return {kExitError, "aborted", heard.call + ": the plug-in called abort()" + in + after};
   }
-  const std::string code = std::to_string(exitCode);
+  const std::string code = std::to_string(run.exitCode);
   if (!heard.inCall) {
-    if (exitCode == kExitOutOfMemory) {
+    if (run.exitCode == kExitOutOfMemory) {
       return {kExitOutOfMemory, "ended", "qel_dev ran out of memory and ended the process (standard error names the size)"};
     }
     return {kExitError, "ended", "the tool's child process ended with exit code " + code + " before it finished"};
@@ -165,117 +137,107 @@ Verdict Judge(const Heard& heard, bool timedOut, unsigned long exitCode, int tim
               " (exit, ExitProcess or TerminateProcess)" + after};
 }
 
+std::string CurrentFolder() {
+  char folder[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
+  return length == 0 || length >= MAX_PATH ? std::string() : std::string(folder, length);
+}
+
 }  // namespace
 
-bool OpenChildChannel(const std::string& channel) {
-  const char* key = std::getenv(kKeyVariable);
-  if (key == nullptr || std::strlen(key) != 16) return false;
-  std::snprintf(g_child.key, sizeof g_child.key, "%s", key);
-  g_child.channel = CreateFileA(channel.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (g_child.channel == INVALID_HANDLE_VALUE) return false;
+bool OpenSupervisedChild(const std::string& folder, std::string* problem) {
+  if (!OpenChannelToParent(problem)) return false;
+  if (!SetCurrentDirectoryA(folder.c_str())) {
+    *problem = "cannot work in '" + folder + "' (Windows error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  g_inChild = true;
   ReportCrashesThrough(OnChildCrash);
   std::signal(SIGABRT, OnChildAbort);
   return true;
 }
 
-bool InChild() { return g_child.channel != INVALID_HANDLE_VALUE; }
+bool InChild() { return g_inChild; }
 
-void WatchConsole(const Console& console) { g_child.console = &console; }
+void WatchConsole(const Console& console) { g_console = &console; }
 
 void TellCallEntered(const std::string& call, const std::string& entryPoints) {
-  if (!InChild()) return;
-  if (g_child.console != nullptr && g_child.console->Report() != nullptr) WriteDocument(*g_child.console->Report());
-  Write("enter", call + "\t" + entryPoints);
+  if (!g_inChild) return;
+  if (g_console != nullptr && g_console->Report() != nullptr) SendDocument(*g_console->Report());
+  Send("enter " + call + "\t" + entryPoints);
 }
 
-void TellCallLeft() { Write("leave", ""); }
+void TellCallLeft() { Send("leave"); }
+
+void TellAlive() { Send("alive"); }
 
 void TellEnd(const JsonReport* report, ExitStatus status) {
-  if (report != nullptr) WriteDocument(*report);
-  Write("end", std::to_string(static_cast<int>(status)));
+  if (report != nullptr) SendDocument(*report);
+  Send("end " + std::to_string(static_cast<int>(status)));
 }
 
 void TellCrash(unsigned long exceptionCode, const char* where) {
   char text[MAX_PATH + 64];
-  std::snprintf(text, sizeof text, "exception 0x%08lX at %s", exceptionCode, where);
-  Write("crash", text);
+  std::snprintf(text, sizeof text, "crash exception 0x%08lX at %s", exceptionCode, where);
+  if (g_inChild) SendToParent(text);
 }
 
-void TellAbort() { Write("abort", ""); }
+void TellAbort() {
+  if (g_inChild) SendToParent("abort");
+}
 
-ExitStatus RunSupervised(const Options& options, int argc, const char* const* argv, Console& console) {
-  char folder[MAX_PATH];
-  GetTempPathA(MAX_PATH, folder);
-  const std::string key = MakeKey();
-  const std::string channelPath = std::string(folder) + "qelstation-" + key + ".channel";
-  const qel::UniqueFile channel(CreateFileA(channelPath.c_str(), GENERIC_READ,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                                            nullptr));
-  if (!channel) {
-    console.Fault("cannot make the child's channel '%s' (Windows error %lu)", channelPath.c_str(), GetLastError());
+ExitStatus RunUnderSupervision(const Options& options, int argc, const char* const* argv, Console& console) {
+  const ScratchFolder scratch("qelstation-run-");
+  const std::string here = CurrentFolder();
+  if (scratch.Path().empty() || here.empty()) {
+    console.Fault("cannot make a folder for the tool's child process in the temporary folder");
     return kExitError;
   }
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  arguments.insert(arguments.end(), {"--child-channel", channelPath});
-  const std::string program = ThisProgram();
-  std::string commandLine = qel::CommandLineOf(program, arguments);
-
-  // With --json the child's output, and whatever a plug-in prints, stays out of the
-  // document; the lines go out as the child prints them otherwise.
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  qel::UniqueFile nowhere(options.json ? CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                     &inherit, OPEN_EXISTING, 0, nullptr)
-                                       : INVALID_HANDLE_VALUE);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = nowhere ? nowhere.get() : GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = nowhere ? nowhere.get() : GetStdHandle(STD_ERROR_HANDLE);
+  arguments.insert(arguments.end(), {"--supervised-in", here});
+  const unsigned long quietMs =
+      options.timeoutSeconds > 0 ? 1000UL * static_cast<unsigned long>(options.timeoutSeconds) : ULONG_MAX;
   std::fflush(console.Out());
-  SetEnvironmentVariableA(kKeyVariable, key.c_str());
-  PROCESS_INFORMATION child{};
-  const BOOL started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                      &startup, &child);
-  SetEnvironmentVariableA(kKeyVariable, nullptr);
-  if (!started) {
-    console.Fault("cannot start the tool's child process '%s' (Windows error %lu)", program.c_str(), GetLastError());
+  const SupervisedRun run = RunSupervised(qel::ModulePath(nullptr), arguments, scratch.Path(), quietMs);
+  if (!run.started) {
+    console.Fault("cannot start the tool's child process: %s", run.problem.c_str());
     return kExitError;
   }
-  const qel::UniqueHandle process(child.hProcess);
-  const qel::UniqueHandle thread(child.hThread);
-
-  Heard heard;
-  std::string pending;
-  bool timedOut = false;
-  const ULONGLONG limitMs = 1000ULL * static_cast<ULONGLONG>(options.timeoutSeconds);
-  while (WaitForSingleObject(process.get(), 100) == WAIT_TIMEOUT) {
-    Listen(channel.get(), key, &pending, &heard);
-    if (limitMs > 0 && heard.inCall && GetTickCount64() - heard.enteredTick >= limitMs) {
-      TerminateProcess(process.get(), kExitTimedOut);
-      WaitForSingleObject(process.get(), INFINITE);
-      timedOut = true;
-      break;
-    }
-  }
-  Listen(channel.get(), key, &pending, &heard);
-  DWORD exitCode = 0;
-  GetExitCodeProcess(process.get(), &exitCode);
-  const Verdict verdict = Judge(heard, timedOut, exitCode, options.timeoutSeconds);
+  const Heard heard = Hear(run.records);
+  Verdict verdict = Judge(heard, run, options.timeoutSeconds);
 
   JsonReport report(nlohmann::json::parse(heard.document, nullptr, false));
   if (options.json) {
     if (!report.Document().contains("command")) report.Document()["command"] = options.command;
     console.Record(&report);
+  } else {
+    // The child's lines, and whatever a plug-in printed, as they were written; the child
+    // wrote its line ends as CR LF, which the console's text mode writes again.
+    std::string output = run.output;
+    for (size_t at = 0; (at = output.find("\r\n", at)) != std::string::npos;) output.erase(at, 1);
+    std::fwrite(output.data(), 1, output.size(), console.Out());
+  }
+  if (run.forgedBytes > 0) {
+    console.Found({"plug-in", FindingLevel::kFailure,
+                   std::to_string(run.forgedBytes) + " bytes on the tool's child channel are no record of the tool's "
+                   "(first: '" + run.forgedSample + "'): something in the child tried to speak for it; nothing after "
+                   "its " + std::to_string(run.recordsBeforeForgery) + " records before them is believed",
+                   {}});
+    verdict.status = Worse(verdict.status, kExitError);
   }
   if (verdict.outcome != "finished") {
-    console.Found(Finding{"plug-in", FindingLevel::kFailure, verdict.text, {}});
+    console.Found({"plug-in", FindingLevel::kFailure, verdict.text, {}});
+    // The child held the lock when it ended: said here, once.
+    RecordedHolder ended;
+    if (TakeEndedHolder(&ended)) {
+      console.Found({"lock", FindingLevel::kWarning,
+                     "the station lock's holder, " + Describe(ended) + ": what it left on the device is unknown", {}});
+      ClearReportedAbandonment();
+    }
     if (JsonReport* json = console.Report()) {
-      nlohmann::json about = {{"outcome", verdict.outcome}, {"exit_code", exitCode}};
-      if (heard.inCall || timedOut) about["call"] = heard.call;
-      if (heard.inCall || timedOut) about["entry_points"] = heard.entryPoints;
+      nlohmann::json about = {{"outcome", verdict.outcome}, {"exit_code", run.exitCode}};
+      if (heard.inCall) about["call"] = heard.call;
+      if (heard.inCall) about["entry_points"] = heard.entryPoints;
       if (heard.crashed) about["crash"] = heard.crash;
       json->Document()["child"] = about;
     }
@@ -284,8 +246,8 @@ ExitStatus RunSupervised(const Options& options, int argc, const char* const* ar
     console.Record(nullptr);
     report.Finish(verdict.status);
     std::fprintf(console.Out(), "%s\n", report.Text().c_str());
-    std::fflush(console.Out());
   }
+  std::fflush(console.Out());
   return verdict.status;
 }
 

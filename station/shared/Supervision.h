@@ -5,11 +5,12 @@
 // call and entry point, with an exit code that is neither 0 nor out of memory, and with
 // --json as one whole document.
 //
-// The child tells the parent what it is doing through a channel file: each record one
-// line behind a key that the parent made for this run, so that a line a plug-in prints or
-// a stale file cannot pass for the child's. Records: a call entered (with the entry
-// points it runs in the plug-in) and left, the JSON document so far, a crash or abort
-// caught, and the end with the command's exit status.
+// The child speaks through ChildChannel's authenticated records: a call entered (with the
+// entry points it runs in the plug-in) and left, the JSON document so far, that it is
+// still waiting (for the lock), a crash or abort caught, and the end with the command's
+// exit status. The child works in the folder the tool was run in; the parent keeps the
+// child's output in a scratch folder of the temporary folder, so nothing is written
+// where the tool was run.
 #pragma once
 
 #include <string>
@@ -18,27 +19,31 @@
 #include "ExitStatus.h"
 #include "Options.h"
 
-namespace station { class JsonReport; }
-
 namespace station {
 
-// The parent: runs this program again with argv (the whole command line as given) and
-// --child-channel, waits, and reports the child's end. A plug-in call that has not
-// returned after options.timeoutSeconds ends the child.
-ExitStatus RunSupervised(const Options& options, int argc, const char* const* argv, Console& console);
+class JsonReport;
 
-// The child: opens the channel that --child-channel named. False when it cannot.
-bool OpenChildChannel(const std::string& channel);
+// The parent: runs this program again with argv (the whole command line as given) and
+// --supervised-in, and reports the child's end. A plug-in call (or a wait) that says
+// nothing for options.timeoutSeconds ends the child.
+ExitStatus RunUnderSupervision(const Options& options, int argc, const char* const* argv, Console& console);
+
+// The child: takes the channel its parent handed over and goes to work in folder. False
+// with *problem when this process was not started by RunUnderSupervision.
+bool OpenSupervisedChild(const std::string& folder, std::string* problem);
 bool InChild();
+
+// The console whose JSON report goes with each call entered.
+void WatchConsole(const Console& console);
 
 // Records of the child; each does nothing outside a child.
 void TellCallEntered(const std::string& call, const std::string& entryPoints);
 void TellCallLeft();
+// Still at work outside a plug-in call (waiting for the lock).
+void TellAlive();
 // The end of the command: its document (with --json) and its exit status.
 void TellEnd(const JsonReport* report, ExitStatus status);
-// The console whose JSON report goes with each call entered.
-void WatchConsole(const Console& console);
-// From the crash and abort handlers: written without allocating where it can be.
+// From the crash and abort handlers.
 void TellCrash(unsigned long exceptionCode, const char* where);
 void TellAbort();
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "ToolStation.h"
 
 using testing_support::ChildProcess;
@@ -44,6 +46,32 @@ TEST(LockCommand, WaitsForAnotherInstanceThatHoldsItAndSaysSo) {
   EXPECT_NE(waiter.output.find("last holder: another qel_dev instance"), std::string::npos) << waiter.output;
   ChildResult held = holder.Wait();
   EXPECT_EQ(held.exitCode, 0u) << held.output;
+}
+
+// A holder killed while nobody waited, and so nobody kept the lock's objects: the next
+// command still names it, once, with its program and since when, and so does the JSON.
+TEST(LockCommand, NamesAHolderThatEndedWhileHoldingWhetherOrNotAnyoneWaited) {
+  ToolStation station("lock-killed", "");
+  DWORD killed = 0;
+  {
+    ChildProcess holder(station / "qelstation.exe", {"lock", "--hold", "60"}, station.Path());
+    ASSERT_TRUE(holder.WaitForOutput("holding the lock for 60 s", 60000)) << holder.OutputSoFar();
+    killed = holder.Id();
+  }  // killed here
+  ChildResult next = station.Run({"lock", "--json"});
+  EXPECT_EQ(next.exitCode, 1u) << next.output;
+  const nlohmann::json document = nlohmann::json::parse(next.output, nullptr, false);
+  ASSERT_TRUE(document.is_object()) << next.output;
+  EXPECT_EQ(document["lock"].value("last_holder", ""), "ended while holding") << next.output;
+  EXPECT_EQ(document["lock"]["ended_holder"].value("process_id", 0u), killed) << next.output;
+  ASSERT_EQ(document["findings"].size(), 1u) << next.output;
+  EXPECT_EQ(document["findings"][0].value("text", "").rfind("its last holder process " + std::to_string(killed) +
+                                                            " (" + (station / "qelstation.exe") + "), holding since ",
+                                                            0),
+            0u)
+      << next.output;
+  ChildResult after = station.Run({"lock"});
+  EXPECT_EQ(after.exitCode, 0u) << "said once:\n" << after.output;
 }
 
 // The holder's record in the shared block: its process id while it holds the lock.

@@ -141,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A plug-in that ends the process, with each code a script could take for another.
         Ends("odd_exit_0", 0), Ends("odd_exit_1", 1), Ends("odd_exit_2", 2), Ends("odd_exit_3", 3),
         Ends("odd_exit_4", 4), Ends("odd_exit_5", 5), Ends("odd_exit_process_0", 0), Ends("odd_terminate_0", 0),
-        Case{"abort", Controller("odd_abort"), {"load"}, 2,
-             std::string("the plug-in called abort() or let a C++ exception out") + kInStart},
+        Case{"abort", Controller("odd_abort"), {"load"}, 2, std::string("the plug-in called abort()") + kInStart},
         Case{"throw", Controller("odd_throw"), {"load"}, 2,
-             std::string("the plug-in called abort() or let a C++ exception out") + kInStart},
+             std::string("the plug-in let a C++ exception out") + kInStart +
+                 ": 'std::runtime_error', what():  bench cable unplugged; no exception may leave an entry point"},
         Case{"crash", Controller("odd_crash"), {"load"}, 2,
              std::string("the plug-in crashed") + kInStart + ": exception 0xC0000005 at "},
         Case{"hang", Controller("odd_hang"), {"load", "--timeout", "2"}, 124,
