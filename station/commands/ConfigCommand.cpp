@@ -60,9 +60,25 @@ ExitStatus ShowRelativeValues(const std::string& file, const Options& options, C
   return status;
 }
 
+// The local folder as qel_dev settles it: LOCAL_DLL_PATH, relative to this program's
+// folder, or that folder when there is none.
+std::string LocalFolderOf(const std::string& file) {
+  const ConfigurationReading reading = ReadConfiguration(file);
+  const auto local = reading.values.find("LOCAL_DLL_PATH");
+  if (local == reading.values.end()) return ProgramFolder();
+  const std::string& value = local->second;
+  const bool absolute = value.find(':') != std::string::npos || value.compare(0, 2, "\\\\") == 0;
+  return absolute ? value : ProgramFolder() + value;
+}
+
 }  // namespace
 
 ExitStatus RunConfig(const Options& options, Console& console) {
+  // qel_dev makes the local folder whenever it reads qel_dev.rsc; a command that only
+  // looks says so when that happened.
+  const std::string stationFile = options.stationFolder + "qel_dev.rsc";
+  const std::string localFolder = IsFile(stationFile) ? LocalFolderOf(stationFile) : "";
+  const bool localExisted = localFolder.empty() || IsFolder(localFolder);
   const std::string file = FoundConfiguration(console);
   ErrorCluster reading;
   ReloadCommonDllResourceFile(&reading);
@@ -88,6 +104,12 @@ ExitStatus RunConfig(const Options& options, Console& console) {
     }
     console.Line("%-21s %s: %s %s", key.name, shown.c_str(), kind, exists ? "exists" : "missing");
     if (!exists) status = Worse(status, kExitFindings);
+    if (!localExisted && key.name == std::string("LOCAL_DLL_PATH") && exists) {
+      console.Found({"local folder", FindingLevel::kNote,
+                     "qel_dev made the local folder '" + where + "' as it read qel_dev.rsc (it makes it on every read); "
+                     "it was not there before this command",
+                     {}});
+    }
     if (key.folder && (where.empty() || where.back() != '\\')) {
       console.Line("%-21s does not end in a backslash, so file names run into its last folder",
                    key.name);

@@ -10,8 +10,10 @@ ExitStatus RunLoad(const Options& options, Console& console) {
   DeviceSequenceLock lock(options.noLock, options.lockTimeoutSeconds, console);
   if (lock.Failed()) return Worse(status, lock.Status());
   CallWatch watch;
-  status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kLoadDevice, watch, console));
+  std::vector<std::string> passedOver;
+  status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kLoadDevice, watch, console, &passedOver));
   UnloadPlugins(watch, console);
+  status = Worse(status, ShowPassedOver(passedOver, watch, console));
   return Worse(status, lock.Status());
 }
 

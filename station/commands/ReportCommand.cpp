@@ -13,7 +13,11 @@ ExitStatus RunReport(const Options& options, Console& console) {
   }
   ExitStatus status = ShowConfigurationProblem(options, console);
   CallWatch watch;
-  if (options.load) status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kLoadDevice, watch, console));
+  std::vector<std::string> passedOver;
+  if (options.load) {
+    status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kLoadDevice, watch, console,
+                                              &passedOver));
+  }
   ErrorCluster error;
   TString text = FormattedVersionInfo(&error);
   if (JsonReport* report = console.Report()) {
@@ -22,6 +26,7 @@ ExitStatus RunReport(const Options& options, Console& console) {
     console.Text("version report", text);
   }
   if (options.load) UnloadPlugins(watch, console);
+  status = Worse(status, ShowPassedOver(passedOver, watch, console));
   return status;
 }
 

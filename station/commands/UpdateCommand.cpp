@@ -1,9 +1,11 @@
 // UpdateCommand.cpp - update: a released library copied over its local copy.
 #include "CommandFunctions.h"
+#include "CopyTrouble.h"
 #include "ErrorCodes.h"
 #include "JsonReport.h"
 #include "LibraryEntry.h"
 #include "StationChoice.h"
+#include "CallWatch.h"
 #include "StationSequence.h"
 #include "VersionComparison.h"
 #include "qel_dev.h"
@@ -19,7 +21,10 @@ ExitStatus RunUpdate(const Options& options, Console& console) {
   const std::string before = IsFile(local) ? FileVersionOf(local) : "";
 
   ErrorCluster error;
+  CallWatch watch;
+  watch.Start("UpdateLocalDLL('" + entry + "')", "qel_dev's copy of the library (no plug-in code)");
   UpdateLocalDLL(&error, entry.c_str());
+  watch.Done();
   console.Outcome(("UpdateLocalDLL('" + entry + "')").c_str(), error);
   if (error.Status()) {
     if (error.Code() == ErrorCodes::FileMissing) {
@@ -27,11 +32,14 @@ ExitStatus RunUpdate(const Options& options, Console& console) {
                    IsFile(released) ? "there, but without version information" : "missing");
     } else {
       console.Line("  from '%s' to '%s'", released.c_str(), local.c_str());
+      const std::string why = WhyNotReplaced(local, released);
+      if (!why.empty()) console.Found({file, FindingLevel::kFailure, why, {}});
     }
     return Worse(configuration, StatusOf(error));
   }
   const std::string after = FileVersionOf(local);
   console.Line("  local copy: %s", local.c_str());
+  if (before.empty()) console.Line("  there was no local copy: this is the library's first use on this station");
   console.Line("  %s: %s -> %s", file.c_str(), before.empty() ? "(none)" : before.c_str(), after.c_str());
   ExitStatus status = Worse(configuration, StatusOf(error));
   const bool downgrade = !before.empty() && CompareVersions(after, before) < 0;

@@ -10,9 +10,11 @@ ExitStatus RunVerify(const Options& options, Console& console) {
   DeviceSequenceLock lock(options.noLock, options.lockTimeoutSeconds, console);
   if (lock.Failed()) return Worse(status, lock.Status());
   CallWatch watch;
+  std::vector<std::string> passedOver;
   status = Worse(status, VerifyCommonLibrary(console));
-  status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kVerifyDevice, watch, console));
+  status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kVerifyDevice, watch, console, &passedOver));
   UnloadPlugins(watch, console);
+  status = Worse(status, ShowPassedOver(passedOver, watch, console));
   return Worse(status, lock.Status());
 }
 

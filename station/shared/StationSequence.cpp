@@ -1,10 +1,13 @@
 #include "StationSequence.h"
 
+#include <windows.h>
+
 #include <set>
 #include <vector>
 
 #include "ConfigurationFile.h"
 #include "ControllerList.h"
+#include "CopyTrouble.h"
 #include "ErrorCodes.h"
 #include "FolderListing.h"
 #include "JsonReport.h"
@@ -63,6 +66,8 @@ void NameTheFile(const ErrorCluster& error, const std::string& library, Console&
     case ErrorCodes::CannotLoad:
       if (!library.empty()) {
         console.Line("  looked for '%s' (local) and '%s' (released)", Local(library).c_str(), Released(library).c_str());
+        const std::string why = WhyNotReplaced(Local(library), Released(library));
+        if (!why.empty()) console.Found({library, FindingLevel::kFailure, why, {}});
       }
       break;
     default:
@@ -77,11 +82,8 @@ std::vector<std::string> ListEntries() {
   return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
 }
 
-// List mode told only that no entry started: each entry alone, with its own answer.
-void ShowEachEntry(CallWatch& watch, Console& console) {
-  const std::vector<std::string> entries = ListEntries();
-  console.Line("  the controller list '%s' holds %u entr%s; each alone:", ControllerListFile(nullptr).CStr(),
-               static_cast<unsigned>(entries.size()), entries.size() == 1 ? "y" : "ies");
+// Each of entries alone, with its own answer (line numbers as in the list).
+void TryEachAlone(const std::vector<std::string>& entries, CallWatch& watch, Console& console) {
   for (size_t i = 0; i < entries.size(); ++i) {
     ErrorCluster error;
     const std::string call = "LoadControllerLibrary('" + entries[i] + "')";
@@ -99,9 +101,58 @@ void ShowEachEntry(CallWatch& watch, Console& console) {
   }
 }
 
+// List mode told only that no entry started: each entry alone, with its own answer.
+void ShowEachEntry(CallWatch& watch, Console& console) {
+  const std::vector<std::string> entries = ListEntries();
+  console.Line("  the controller list '%s' holds %u entr%s; each alone:", ControllerListFile(nullptr).CStr(),
+               static_cast<unsigned>(entries.size()), entries.size() == 1 ? "y" : "ies");
+  TryEachAlone(entries, watch, console);
+}
+
+// What qel_dev cannot read in the controller list as it is meant: UTF-16 text, and
+// lines longer than one entry.
+ExitStatus ShowListProblems(Console& console) {
+  const std::string list = ControllerListFile(nullptr).CStr();
+  std::vector<unsigned char> bytes;
+  if (list.empty() || !ReadWholeFile(list, &bytes)) return kExitClean;  // qel_dev names a missing list
+  const bool utf16 = bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+  if (utf16) {
+    console.Found({"controller list", FindingLevel::kFailure,
+                   "the controller list '" + list + "' is UTF-16 text (it starts with the byte-order mark " +
+                       (bytes[0] == 0xFF ? "FF FE" : "FE FF") +
+                       "): qel_dev reads it as ANSI text and finds no library in it; save it as ANSI text",
+                   {}});
+    return kExitFindings;
+  }
+  ExitStatus status = kExitClean;
+  const std::string text(bytes.begin(), bytes.end());
+  size_t number = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    ++number;
+    line.erase(0, line.find_first_not_of(" \t\v\f"));
+    if (line.size() > qel::kLongestListEntry) {
+      console.Found({"controller list", FindingLevel::kWarning,
+                     "line " + std::to_string(number) + " of '" + list + "' has " + std::to_string(line.size()) +
+                         " characters: qel_dev reads the first " + std::to_string(qel::kLongestListEntry) +
+                         " as one entry and tries the rest ('" + line.substr(qel::kLongestListEntry) +
+                         "') as an entry of its own; shorten it",
+                     {}});
+      status = kExitFindings;
+    }
+    start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return status;
+}
+
 }  // namespace
 
-ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console) {
+ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console,
+                              std::vector<std::string>* passedOver) {
+  passedOver->clear();
   ExitStatus status = kExitClean;
   const std::set<std::string> localBefore = LocalLibraries();
 
@@ -118,6 +169,16 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWat
   if (!loaded) return status;
   const std::string controller = ControllerDLL_FileName(false).CStr();
   console.Line("  controller library: %s", ControllerDLL_FileName(true).CStr());
+  if (entry.empty()) {
+    for (const std::string& listed : ListEntries()) {
+      if (lstrcmpiA(FileOf(listed).c_str(), controller.c_str()) == 0) break;
+      passedOver->push_back(listed);
+    }
+    if (!passedOver->empty()) {
+      console.Line("  %u entr%s before it in the controller list did not load; each is asked alone at the end",
+                   static_cast<unsigned>(passedOver->size()), passedOver->size() == 1 ? "y" : "ies");
+    }
+  }
   ShowVersions(controller, ControllerDLL_FileName(true).CStr(), Released(controller), {"update", controller}, "",
                console);
 
@@ -167,6 +228,7 @@ ExitStatus ShowConfigurationProblem(const Options& options, Console& console) {
     status = Worse(status, kExitError);
   }
   if (!reading.Status()) {
+    status = Worse(status, ShowListProblems(console));
     const std::string released = ReleasedDllPath(nullptr).CStr();
     if (!released.empty() && !IsFolder(released)) {
       console.Found({"released folder", FindingLevel::kFailure,
@@ -189,6 +251,20 @@ ExitStatus VerifyCommonLibrary(Console& console) {
   ShowVersions("qel_dev.dll", loaded, Released("qel_dev.dll"), {},
                "copy '" + Released("qel_dev.dll") + "' over '" + loaded + "'", console);
   return status;
+}
+
+ExitStatus ShowPassedOver(const std::vector<std::string>& entries, CallWatch& watch, Console& console) {
+  if (entries.empty()) return kExitClean;
+  console.Line("the entries of the controller list before the one that loaded, each alone:");
+  TryEachAlone(entries, watch, console);
+  UnloadPlugins(watch, console);
+  console.Found({"controller list", FindingLevel::kWarning,
+                 std::to_string(entries.size()) + " entr" + (entries.size() == 1 ? "y" : "ies") + " of '" +
+                     ControllerListFile(nullptr).CStr() +
+                     "' before the one that loads did not load (answers above): qel_dev tries them first on every "
+                     "start; mend or remove them",
+                 {}});
+  return kExitFindings;
 }
 
 void UnloadPlugins(CallWatch& watch, Console& console) {

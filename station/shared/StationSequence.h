@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CallWatch.h"
 #include "Console.h"
@@ -22,7 +23,14 @@ enum class SequenceEnd {
 // libraries that qel_dev copied into the local folder on the way; when the controller
 // list fails, tries each of its entries alone and shows each one's own answer. Every
 // call runs under watch.
-ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console);
+// *passedOver gets the entries of the list before the one that loaded (qel_dev tried
+// them and does not say how they answered): ShowPassedOver asks each alone once the
+// plug-ins are unloaded.
+ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console,
+                              std::vector<std::string>* passedOver);
+
+// Each entry alone, with its answer, and the plug-ins unloaded again.
+ExitStatus ShowPassedOver(const std::vector<std::string>& entries, CallWatch& watch, Console& console);
 
 // Reads qel_dev.rsc again and shows what went wrong, if anything: the libraries read it
 // on first use and drop that read's errors, leaving only their consequences to be seen.

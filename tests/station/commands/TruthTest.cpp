@@ -57,7 +57,8 @@ struct Case {
   std::function<void(ReleasedStation&)> prepare;
   std::vector<std::string> arguments;
   unsigned long exitCode;
-  std::string cause;  // a part of a line that names it
+  std::string cause;   // a part of a line that names it, in the document too
+  std::string answer = {};  // a line of the printed output only, when there is one to check
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -112,6 +113,7 @@ TEST_P(Truth, IsToldWithTheCauseAFixThatRunsAndOneWholeDocument) {
   ChildResult result = station.Run(c.arguments);
   EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
   EXPECT_NE(result.output.find(c.cause), std::string::npos) << "no line names: " << c.cause << "\n" << result.output;
+  if (!c.answer.empty()) testing_support::ExpectLines(result, {c.answer});
   std::vector<std::string> json = c.arguments;
   json.push_back("--json");
   ChildResult document = station.Run(json);
@@ -159,6 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
              "MENU_PATH is left as it was: repair the file first"},
         Case{"load-on-damaged-rsc", Damaged(CutInsideTheLastString), {"load"}, 2,
              "qel_dev.rsc' is damaged: cut short"},
+        // The controller list as qel_dev reads it.
+        Case{"list-utf16",
+             [](ReleasedStation& station) {
+               station.Write("controllers.txt", std::string("\xFF\xFEm\0o\0c\0k\0c\0t\0l\0.\0d\0l\0l\0\r\0\n\0", 28));
+             },
+             {"load"}, 2, "controllers.txt' is UTF-16 text (it starts with the byte-order mark FF FE)"},
+        Case{"list-entry-101",
+             [](ReleasedStation& station) {
+               station.Write("controllers.txt", "mockctl.dll|" + std::string(88, 'p') + "X\r\n");
+             },
+             {"load"}, 1, "line 1 of 'controllers.txt' has 101 characters: qel_dev reads the first 100 as one entry "
+                          "and tries the rest ('X') as an entry of its own"},
+        Case{"list-dead-first-entry", [](ReleasedStation& station) { station.Write("controllers.txt", "absent.dll\r\nmockctl.dll\r\n"); },
+             {"load"}, 1, "1 entry of 'controllers.txt' before the one that loads did not load",
+             "    entry 1 'absent.dll': error 14: Error Loading Controller Library 'absent.dll'"},
         // A station-level cause, named once.
         Case{"released-folder-missing",
              [](ReleasedStation& station) {
