@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <io.h>
 
+#include <string>
+#include <vector>
+
+#include "AnsiArguments.h"
 #include "Commands.h"
 #include "CrashReport.h"
 
@@ -30,12 +34,21 @@ void ReportCrash(const station::CrashSite& site) {
 
 extern "C" PfnDliHook __pfnDliNotifyHook2;
 
-int main(int argc, char** argv) {
+int main() {
   // No dialog may wait for a click: not for a missing DLL, a bad file or a crash. Child
   // processes inherit the mode.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   station::ReportCrashesThrough(ReportCrash);
   __pfnDliNotifyHook2 = BindToLoadedQelDev;
   station::Console console(stdout, stderr, _isatty(_fileno(stderr)) != 0);
-  return station::RunStation(argc, argv, console);
+  // The command line as given, not as the C run-time made it fit the code page.
+  std::vector<std::string> arguments;
+  std::string problem;
+  if (!station::AnsiArguments(station::WideCommandLine(), &arguments, &problem)) {
+    console.Problem("%s", problem.c_str());
+    return station::kExitUsage;
+  }
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return station::RunStation(static_cast<int>(pointers.size()), pointers.data(), console);
 }

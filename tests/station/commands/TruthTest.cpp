@@ -193,4 +193,48 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The tool run with a command line in UTF-16, as a Windows shell passes it; its output
+// through a file.
+ChildResult RunWide(const std::string& program, const std::wstring& arguments, const std::string& folder) {
+  ChildResult result;
+  const std::string outputPath = folder + "wide-output.txt";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  if (output == INVALID_HANDLE_VALUE) return result;
+  std::wstring programWide(program.begin(), program.end());
+  std::wstring commandLine = L"\"" + programWide + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION child{};
+  std::wstring folderWide(folder.begin(), folder.end());
+  if (CreateProcessW(programWide.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, folderWide.c_str(),
+                     &startup, &child)) {
+    result.finished = WaitForSingleObject(child.hProcess, 60000) == WAIT_OBJECT_0;
+    GetExitCodeProcess(child.hProcess, &result.exitCode);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+  }
+  CloseHandle(output);
+  for (unsigned char c : ReadBytes(outputPath)) result.output += static_cast<char>(c);
+  DeleteFileA(outputPath.c_str());
+  return result;
+}
+
+// A value the ANSI code page cannot hold never reaches qel_dev.rsc as '?'.
+TEST(Truth, AValueTheCodePageCannotHoldIsRefusedWithTheReason) {
+  ReleasedStation station("truth-non-ansi", "mockctl.dll\r\n");
+  const std::vector<unsigned char> before = ReadBytes(station / "qel_dev.rsc");
+  const ChildResult result =
+      RunWide(station / "qelstation.exe", L"rsc set LOCAL_DLL_PATH C:\\\x6D4B\x8BD5\\", station.Path());
+  EXPECT_EQ(result.exitCode, 64u) << result.output;
+  EXPECT_NE(result.output.find("argument 4 ('C:\\??\\') holds characters that the ANSI code page "),
+            std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("(U+6D4B U+8BD5)"), std::string::npos) << result.output;
+  EXPECT_EQ(ReadBytes(station / "qel_dev.rsc"), before) << "qel_dev.rsc was left as it was";
+}
+
 }  // namespace
