@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CapturedConsole.h"
+#include "ChildProcess.h"
 #include "Commands.h"
 
 using station::Command;
@@ -148,7 +149,7 @@ TEST(CommandLine, EveryHelpSaysWhetherItTakesJsonAndListsEveryExitCode) {
     const bool takesJson = ParseArguments(commands[i], 2, json, &options, &problem);
     EXPECT_NE(run.out.find(takesJson ? "--json: one JSON document" : "Takes no --json."), std::string::npos)
         << commands[i].name << ":\n" << run.out;
-#define QEL_EXPECT_CODE(name, value, meaning, help)                                               \
+#define QEL_EXPECT_CODE(symbol, value, meaning, help)                                               \
     EXPECT_NE(run.out.find("  " + std::string(std::to_string(value) + "   ").substr(0, 4) + help), \
               std::string::npos)                                                                  \
         << commands[i].name << " lacks code " << value << ":\n" << run.out;
@@ -159,6 +160,21 @@ TEST(CommandLine, EveryHelpSaysWhetherItTakesJsonAndListsEveryExitCode) {
   EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, load, verify, update, lock, check-plugin, rsc)"),
             std::string::npos)
       << RunTool({"--help"}).out;
+}
+
+// The SDK's README documents every exit code with the line the help prints.
+TEST(CommandLine, TheSdkReadmeListsEveryExitCodeAsTheHelpDoes) {
+  std::string readme;
+  if (std::FILE* file = std::fopen((testing_support::BinDirectory() + "sdk-README.md").c_str(), "rb")) {
+    for (int c; (c = std::fgetc(file)) != EOF;) readme += static_cast<char>(c);
+    std::fclose(file);
+  }
+  ASSERT_FALSE(readme.empty());
+#define QEL_EXPECT_ROW(symbol, value, meaning, help)                                                      \
+  EXPECT_NE(readme.find("\n| " + std::to_string(value) + " | " + help + " |\n"), std::string::npos) \
+      << "sdk/README.md lacks the row of " << #symbol;
+  QEL_EXIT_CODES(QEL_EXPECT_ROW)
+#undef QEL_EXPECT_ROW
 }
 
 }  // namespace
