@@ -170,6 +170,7 @@ function(_qel_dev_add_plugin_check name station_tool options device timeout)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} -E rm -f "${stamp}"
     COMMAND ${CMAKE_COMMAND} "-DSTATION_TOOL=${station_tool}" "-DPLUGIN=$<TARGET_FILE:${name}>"
+            "-DREPORT=${CMAKE_CURRENT_BINARY_DIR}/${name}_plugin/check-plugin.txt"
             ${device_argument} "-DOPTIONS=${options}" "-DTIMEOUT=${timeout}"
             -P "${_QEL_DEV_PLUGIN_DIR}/QelDevCheckPlugin.cmake"
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"

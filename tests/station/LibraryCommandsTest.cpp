@@ -134,7 +134,7 @@ TEST(ReportCommand, ShowsTheVersionReportWithAndWithoutThePlugins) {
   ChildResult plain = station.Run({"report"});
   EXPECT_EQ(plain.exitCode, 0u) << plain.output;
   EXPECT_TRUE(HasLine(plain, "version report:")) << plain.output;
-  EXPECT_TRUE(HasLine(plain, "    Library = 'qel_dev.dll', Version = '1, 0, 0, 0'")) << plain.output;
+  EXPECT_TRUE(HasLine(plain, "    Library = 'qel_dev.dll', Version = '" QEL_TREE_VERSION_TEXT "'")) << plain.output;
   EXPECT_TRUE(HasLine(plain, "    Released DLL Path = 'Released\\'")) << plain.output;
   EXPECT_EQ(plain.output.find("mockctl"), std::string::npos) << plain.output;
 
