@@ -69,6 +69,10 @@ foreach(entry IN LISTS entries)
   set(declaration_${CMAKE_MATCH_1} "${CMAKE_MATCH_2} ${CMAKE_MATCH_1}(${CMAKE_MATCH_3})")
 endforeach()
 
+# GCC quotes with the locale's quotation marks: '...' in the C locale, ‘...’ under a
+# UTF-8 one (Debian's default C.UTF-8). Read both as the C locale's.
+string(REPLACE "‘" "'" errors "${errors}")
+string(REPLACE "’" "'" errors "${errors}")
 # GCC names a refused definition in these two messages.
 string(REGEX MATCHALL "(no previous declaration for|conflicting declaration of C function) '[^']*'"
        refusals "${errors}")

@@ -64,6 +64,25 @@ while IFS='|' read -r target message; do
   fi
 done <<<"$cases"
 
+# The hints in Debian's default locale too, C.UTF-8, where GCC quotes with ‘...’.
+while IFS='|' read -r target message; do
+  log="$scratch/$target.utf-8.log"
+  if env -u LC_ALL LANG=C.UTF-8 cmake --build "$work" --target "$target" >"$log" 2>&1; then
+    echo "FAIL: $target built under C.UTF-8, though it should not" >&2
+    status=1
+  elif ! grep -q "‘" "$log"; then
+    cat "$log" >&2
+    echo "FAIL: under C.UTF-8 the compiler did not quote with ‘...’, so this shows nothing" >&2
+    status=1
+  elif ! grep -qF "$message" "$log"; then
+    cat "$log" >&2
+    echo "FAIL: under C.UTF-8 $target failed without saying: $message" >&2
+    status=1
+  else
+    echo "ok: under C.UTF-8: $target: $message"
+  fi
+done < <(grep -E '^[a-z_]+\|(qel_dev_add_plugin:|    void)' <<<"$cases")
+
 # A callee-cleanup export made without qel_dev_add_plugin: the SDK's tool fails it.
 cmake --build "$work" --target callee_cleanup >"$scratch/callee_cleanup.log" 2>&1 ||
   { cat "$scratch/callee_cleanup.log"; fail "callee_cleanup does not build"; }
