@@ -1,5 +1,7 @@
-// VerifyCommand.cpp - verify: the three version checks against the released copies.
+// VerifyCommand.cpp - verify: the three version checks against the released copies, and the
+// loaded plug-ins' imports against the station's qel_dev.dll.
 #include "CommandFunctions.h"
+#include "QelDevImports.h"
 #include "StationLock.h"
 #include "StationSequence.h"
 
@@ -12,6 +14,7 @@ ExitStatus RunVerify(const Options& options, Console& console) {
   CallWatch watch(0, console);
   status = Worse(status, VerifyCommonLibrary(console));
   status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kVerifyDevice, watch, console));
+  status = Worse(status, CheckLoadedPluginImports(console));
   UnloadPlugins(watch, console);
   return Worse(status, lock.Status());
 }
