@@ -9,7 +9,6 @@
 #include <set>
 
 #include "JsonReport.h"
-#include "PathParts.h"
 #include "StationChoice.h"
 #include "VersionComparison.h"
 #include "WholeFile.h"
@@ -90,18 +89,17 @@ std::string CheckImportsAgainstQelDev(const PeImage& plugin, const std::string& 
                                          qelDevPath + ")");
 }
 
-ExitStatus CheckLoadedPluginImports(Console& console) {
+ExitStatus CheckPluginImports(const std::vector<std::string>& plugins, Console& console) {
   ExitStatus status = kExitClean;
   const std::string qelDev = CommonDLL_FileName(true).CStr();
-  for (const std::string& plugin : {std::string(ControllerDLL_FileName(true).CStr()),
-                                    std::string(DeviceDLL_FileName(true).CStr())}) {
+  for (const std::string& plugin : plugins) {
     std::vector<unsigned char> bytes;
-    if (plugin.empty() || !ReadWholeFile(plugin, &bytes)) continue;
+    if (plugin.empty() || !IsFile(plugin) || !ReadWholeFile(plugin, &bytes)) continue;
     const PeImage image = ReadPeImage(bytes);
     if (!image.valid) continue;
     const std::string finding = CheckImportsAgainstQelDev(image, qelDev);
     if (finding.empty()) continue;
-    console.Line("  %s %s", qel::FileNamePart(plugin).c_str(), finding.c_str());
+    console.Line("  %s %s", plugin.c_str(), finding.c_str());
     if (JsonReport* report = console.Report()) {
       report->Add("findings", {{"library", plugin}, {"level", "fail"}, {"text", finding}});
     }

@@ -33,8 +33,9 @@ std::string MissingExportsText(const std::vector<MissingExport>& missing, const 
 // missing, else the finding (or why the qel_dev.dll could not be read).
 std::string CheckImportsAgainstQelDev(const PeImage& plugin, const std::string& qelDevPath);
 
-// For verify: the loaded controller and device-specific libraries against the station's
-// qel_dev.dll, a line for each that needs what it lacks (an error; also a JSON finding).
-ExitStatus CheckLoadedPluginImports(Console& console);
+// For verify: each plug-in file (those that do not exist are passed over) against the
+// station's qel_dev.dll, a line for each that needs what it lacks (an error; also a JSON
+// finding).
+ExitStatus CheckPluginImports(const std::vector<std::string>& plugins, Console& console);
 
 }  // namespace station
