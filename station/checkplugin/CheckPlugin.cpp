@@ -14,10 +14,12 @@
 #include "Findings.h"
 #include "ImportRule.h"
 #include "JsonReport.h"
+#include "ModulePath.h"
 #include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
 #include "QelDevImports.h"
+#include "ResourceFileSearch.h"
 #include "VersionResourceCheck.h"
 #include "WholeFile.h"
 #include "qel_dev.h"
@@ -70,7 +72,7 @@ std::vector<std::string> CheckImports(const std::string& path, const PeImage& im
   bool qelDevChecked = false;
   for (const std::string& dll : image.imports) {
     const qel::ImportKind kind = qel::KindOfImport(dll);
-    if (strcasecmp(dll.c_str(), "qel_dev.dll") == 0) {
+    if (strcasecmp(dll.c_str(), qel::kLibraryFileName) == 0) {
       if (qelDevChecked) continue;  // one finding for every table that names it
       qelDevChecked = true;
       const std::string missing = CheckImportsAgainstQelDev(image, CommonDLL_FileName(true).CStr());
@@ -95,12 +97,6 @@ std::vector<std::string> CheckImports(const std::string& path, const PeImage& im
     }
   }
   return beside;
-}
-
-std::string ThisProgram() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return std::string(path, length);
 }
 
 // A new folder under the temporary folder, removed with everything in it.
@@ -263,8 +259,8 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
               Console& console) {
   ScratchFolder scratch;
   const std::string program = scratch.Path() + "qelstation.exe";
-  if (scratch.Path().empty() || !CopyFileA(ThisProgram().c_str(), program.c_str(), FALSE) ||
-      !CopyFileA(CommonDLL_FileName(true).CStr(), (scratch.Path() + "qel_dev.dll").c_str(), FALSE) ||
+  if (scratch.Path().empty() || !CopyFileA(qel::ModulePath(nullptr).c_str(), program.c_str(), FALSE) ||
+      !CopyFileA(CommonDLL_FileName(true).CStr(), (scratch.Path() + qel::kLibraryFileName).c_str(), FALSE) ||
       !CopyInto(scratch, files)) {
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");
     return;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "JsonReport.h"
+#include "ResourceFileSearch.h"
 #include "StationChoice.h"
 #include "VersionComparison.h"
 #include "WholeFile.h"
@@ -47,7 +48,7 @@ std::vector<MissingExport> MissingQelDevExports(const PeImage& plugin, const std
   const std::set<std::string> exported(qelDevExports.begin(), qelDevExports.end());
   std::vector<MissingExport> missing;
   for (size_t i = 0; i < plugin.imports.size() && i < plugin.importedNames.size(); ++i) {
-    if (strcasecmp(plugin.imports[i].c_str(), "qel_dev.dll") != 0) continue;
+    if (strcasecmp(plugin.imports[i].c_str(), qel::kLibraryFileName) != 0) continue;
     for (const std::string& name : plugin.importedNames[i]) {
       if (exported.count(name) == 0) missing.push_back({name, Demangled(name), SinceVersion(name)});
     }
