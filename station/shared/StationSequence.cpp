@@ -12,6 +12,7 @@
 #include "FolderListing.h"
 #include "JsonReport.h"
 #include "LibraryEntry.h"
+#include "ResourceFileSearch.h"
 #include "StationChoice.h"
 #include "VersionComparison.h"
 #include "WholeFile.h"
@@ -75,13 +76,6 @@ void NameTheFile(const ErrorCluster& error, const std::string& library, Console&
   }
 }
 
-// The entries of the controller list as qel_dev reads them (a byte-order mark skipped).
-std::vector<std::string> ListEntries() {
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
-  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
-}
-
 // Each of entries alone, with its own answer (line numbers as in the list).
 void TryEachAlone(const std::vector<std::string>& entries, CallWatch& watch, Console& console) {
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -103,7 +97,7 @@ void TryEachAlone(const std::vector<std::string>& entries, CallWatch& watch, Con
 
 // List mode told only that no entry started: each entry alone, with its own answer.
 void ShowEachEntry(CallWatch& watch, Console& console) {
-  const std::vector<std::string> entries = ListEntries();
+  const std::vector<std::string> entries = ControllerListFileEntries();
   console.Line("  the controller list '%s' holds %u entr%s; each alone:", ControllerListFile(nullptr).CStr(),
                static_cast<unsigned>(entries.size()), entries.size() == 1 ? "y" : "ies");
   TryEachAlone(entries, watch, console);
@@ -150,6 +144,12 @@ ExitStatus ShowListProblems(Console& console) {
 
 }  // namespace
 
+std::vector<std::string> ControllerListFileEntries() {
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
+  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
+}
+
 ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console,
                               std::vector<std::string>* passedOver) {
   passedOver->clear();
@@ -170,7 +170,7 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWat
   const std::string controller = ControllerDLL_FileName(false).CStr();
   console.Line("  controller library: %s", ControllerDLL_FileName(true).CStr());
   if (entry.empty()) {
-    for (const std::string& listed : ListEntries()) {
+    for (const std::string& listed : ControllerListFileEntries()) {
       if (lstrcmpiA(FileOf(listed).c_str(), controller.c_str()) == 0) break;
       passedOver->push_back(listed);
     }
@@ -248,8 +248,8 @@ ExitStatus VerifyCommonLibrary(Console& console) {
   ExitStatus status = kExitClean;
   Step("VerifyCommonDeviceDllVersion", common, "  version check", text, &status, console);
   const std::string loaded = CommonDLL_FileName(true).CStr();
-  ShowVersions("qel_dev.dll", loaded, Released("qel_dev.dll"), {},
-               "copy '" + Released("qel_dev.dll") + "' over '" + loaded + "'", console);
+  ShowVersions(qel::kLibraryFileName, loaded, Released(qel::kLibraryFileName), {},
+               "copy '" + Released(qel::kLibraryFileName) + "' over '" + loaded + "'", console);
   return status;
 }
 

@@ -32,6 +32,10 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWat
 // Each entry alone, with its answer, and the plug-ins unloaded again.
 ExitStatus ShowPassedOver(const std::vector<std::string>& entries, CallWatch& watch, Console& console);
 
+// The entries of the station's controller list as qel_dev reads them (a byte-order mark
+// skipped); none when it cannot be read.
+std::vector<std::string> ControllerListFileEntries();
+
 // Reads qel_dev.rsc again and shows what went wrong, if anything: the libraries read it
 // on first use and drop that read's errors, leaving only their consequences to be seen.
 // The station's own causes follow, once: a damaged qel_dev.rsc, a released folder that is

@@ -45,6 +45,9 @@
 //   ODD_LONG_DEVICE_ENTRY ID_Device names a file of 300 characters
 //   ODD_CLOBBER_EBX   ControllerVersionInfo, written in assembly, inverts ebx, which a C
 //                     function keeps
+//   ODD_UCRT          imports the universal C runtime, ucrtbase.dll
+//   ODD_FUTURE        imports a function that no qel_dev.dll exports so far
+//                     (TString::Reserve), as one built with a later kit would
 #include <windows.h>
 #include <xmmintrin.h>
 
@@ -76,6 +79,12 @@
 extern "C" __declspec(dllimport) int RuntimeHelper();
 #elif defined(ODD_VENDOR)
 extern "C" __declspec(dllimport) int VendorHelper();
+#elif defined(ODD_UCRT)
+extern "C" __declspec(dllimport) char* __cdecl _get_narrow_winmain_command_line();
+#elif defined(ODD_FUTURE)
+// Its mangled name, called as that member would be (this in ECX).
+extern "C" __declspec(dllimport) TString& __attribute__((thiscall)) TStringReserve(TString*, unsigned int)
+    __asm__("_ZN7TString7ReserveEj");
 #endif
 
 namespace {
@@ -198,6 +207,11 @@ void Fault(ErrorCluster* error, const char* entry, const TString* options = null
   _control87(_PC_24, _MCW_PC);
 #elif defined(ODD_SSE_FLUSH)
   _mm_setcsr(_mm_getcsr() | 0x8040);
+#elif defined(ODD_UCRT)
+  if (_get_narrow_winmain_command_line() == nullptr) error->SetError(5003, "Odd Universal Runtime Missing");
+#elif defined(ODD_FUTURE)
+  TString text;
+  TStringReserve(&text, 100);
 #endif
   (void)error;
   (void)options;
