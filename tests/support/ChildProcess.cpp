@@ -10,23 +10,36 @@
 namespace testing_support {
 namespace {
 
-void RemoveTree(const std::string& directory) {
-  WIN32_FIND_DATAA entry;
-  const qel::UniqueFind search(FindFirstFileA((directory + "*").c_str(), &entry));
+// directory in the extended-length form, ending in a backslash: a test may make files
+// whose paths are longer than the narrow calls take.
+void RemoveWideTree(const std::wstring& directory) {
+  WIN32_FIND_DATAW entry;
+  const qel::UniqueFind search(FindFirstFileW((directory + L"*").c_str(), &entry));
   if (search) {
     do {
-      std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = directory + name;
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = directory + name;
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path + "\\");
+        RemoveWideTree(path + L"\\");
       } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
       }
-    } while (FindNextFileA(search.get(), &entry));
+    } while (FindNextFileW(search.get(), &entry));
   }
-  RemoveDirectoryA(directory.c_str());
+  RemoveDirectoryW(directory.c_str());
+}
+
+void RemoveTree(const std::string& directory) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(directory.c_str(), MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return;
+  const int count = MultiByteToWideChar(CP_ACP, 0, full, static_cast<int>(length), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(count), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, full, static_cast<int>(length), &wide[0], count);
+  if (wide.empty() || wide.back() != L'\\') wide += L'\\';
+  RemoveWideTree(L"\\\\?\\" + wide);
 }
 
 }  // namespace

@@ -93,4 +93,18 @@ TEST(ConfigCommand, ABrokenQelDevRscShowsQelDevsMessage) {
   }
 }
 
+// qel_dev makes the local folder whenever it reads qel_dev.rsc: config, which only looks,
+// says so when that happened, and only then.
+TEST(ConfigCommand, SaysWhenQelDevMadeTheLocalFolderAsItRead) {
+  ToolStation station("config-makes-local", testing_support::kRelativeConfiguration);
+  Furnish(station);
+  ASSERT_TRUE(RemoveDirectoryA((station / "Local").c_str()));
+  const std::string said = "qel_dev made the local folder '" + (station / "Local\\") + "' as it read qel_dev.rsc";
+  ChildResult first = station.Run({"config"});
+  EXPECT_EQ(first.exitCode, 0u) << first.output;
+  EXPECT_NE(first.output.find(said), std::string::npos) << first.output;
+  ChildResult second = station.Run({"config"});
+  EXPECT_EQ(second.output.find("qel_dev made the local folder"), std::string::npos) << second.output;
+}
+
 }  // namespace

@@ -176,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"list-dead-first-entry", [](ReleasedStation& station) { station.Write("controllers.txt", "absent.dll\r\nmockctl.dll\r\n"); },
              {"load"}, 1, "1 entry of 'controllers.txt' before the one that loads did not load",
              "    entry 1 'absent.dll': error 14: Error Loading Controller Library 'absent.dll'"},
+        // A local folder whose name leaves less room than GetTempFileNameA needs: the copy
+        // goes wherever CopyFileA would put it.
+        Case{"local-folder-250",
+             [](ReleasedStation& station) {
+               const std::string folder = station.Path() + std::string(249 - station.Path().size(), 'L') + "\\";
+               ASSERT_EQ(folder.size(), 250u);
+               ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + std::wstring(folder.begin(), folder.end())).c_str(), nullptr));
+               const ChildResult set = station.Run({"rsc", "set", "LOCAL_DLL_PATH", folder.substr(station.Path().size())});
+               ASSERT_EQ(set.exitCode, 0u) << set.output;
+             },
+             {"update", "mockdev.dll"}, 0, "LLLLLLLLLLLLLLLLLLLL\\mockdev.dll",
+             "  there was no local copy: this is the library's first use on this station"},
         // A station-level cause, named once.
         Case{"released-folder-missing",
              [](ReleasedStation& station) {
@@ -221,6 +233,32 @@ ChildResult RunWide(const std::string& program, const std::wstring& arguments, c
   for (unsigned char c : ReadBytes(outputPath)) result.output += static_cast<char>(c);
   DeleteFileA(outputPath.c_str());
   return result;
+}
+
+// A local copy that another process has open cannot be replaced: update says so, by whom
+// where the platform tells, and what to do; once it is closed the same update works.
+TEST(Truth, ALocalCopyInUseIsNamedWithWhatToDo) {
+  ReleasedStation station("truth-copy-in-use", "mockctl.dll\r\n");
+  station.Copy(BinDirectory() + "mockdev.dll", "Local\\mockdev.dll");
+  const std::string local = station / "Local\\mockdev.dll";
+  // As a process with the library loaded has it: readable, not to be deleted or replaced.
+  HANDLE held = CreateFileA(local.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ChildResult result = station.Run({"update", "mockdev.dll"});
+  const ChildResult document = station.Run({"update", "mockdev.dll", "--json"});
+  CloseHandle(held);
+  EXPECT_EQ(result.exitCode, 2u) << result.output;
+  const std::string said = "the local copy '" + local + "' is in use by ";
+  EXPECT_NE(result.output.find(said), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find(": close the program that has it loaded"), std::string::npos) << result.output;
+  const nlohmann::json parsed = nlohmann::json::parse(document.output, nullptr, false);
+  ASSERT_TRUE(parsed.is_object()) << document.output;
+  EXPECT_EQ(parsed.value("exit_code", -1), 2) << document.output;
+  EXPECT_NE(parsed.dump().find(nlohmann::json(said).dump().substr(1, nlohmann::json(said).dump().size() - 2)),
+            std::string::npos)
+      << document.output;
+  const ChildResult after = station.Run({"update", "mockdev.dll"});
+  EXPECT_EQ(after.exitCode, 0u) << "closed, the copy is replaced:\n" << after.output;
 }
 
 // A value the ANSI code page cannot hold never reaches qel_dev.rsc as '?'.
