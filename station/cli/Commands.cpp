@@ -37,6 +37,14 @@ const Command kCommands[] = {
      "shows each value with the outcome of its accessor, and says for each folder or file\n"
      "it names whether it exists.\n",
      "--json", 0, 0, RunConfig, false},
+    {"doctor", "doctor", "the station's configuration, library versions and lock in one summary",
+     "One line per finding, each with the qelstation command that fixes it where one does:\n"
+     "qel_dev.rsc as qel_dev reads it and what its values name (a relative value of a\n"
+     "station used from elsewhere, a folder without its final backslash, a missing folder\n"
+     "or file), the controller list's libraries, each library's local copy against its\n"
+     "released one by qel_dev's own version check, and the station lock's holder. Loads\n"
+     "no plug-in and takes no lock.\n",
+     "--json", 0, 0, RunDoctor, false},
     {"load", "load [ENTRY] [--timeout SECONDS] [--lock-timeout SECONDS] [--no-lock]", "the station sequence: controller, device, both started",
      "Runs the typical station sequence, each step with its outcome and texts:\n"
      "LoadControllerLibrary with ENTRY (a file name, optionally '|' and options) or, without\n"

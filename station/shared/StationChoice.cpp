@@ -6,7 +6,6 @@
 #include "qel_dev.h"
 
 namespace station {
-namespace {
 
 std::string FullFolder(const std::string& path) {
   char full[MAX_PATH];
@@ -15,6 +14,8 @@ std::string FullFolder(const std::string& path) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
   return folder;
 }
+
+namespace {
 
 bool IsStation(const std::string& folder) {
   return IsFile(folder + "qel_dev.dll") && IsFile(folder + qel::kResourceFileName);
