@@ -59,8 +59,8 @@ function(_qel_dev_name_distance a b out)
 endfunction()
 
 # The entry points as the list gives them, one a line:
-#   QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters))
-set(entry_regex "^QEL_DEV_ENTRY_POINT\\([A-Za-z]+, *([A-Za-z_0-9]+), *[A-Za-z]+, *([^,]+), *\\((.*)\\)\\)")
+#   QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters), Caller, Step)
+set(entry_regex "^QEL_DEV_ENTRY_POINT\\([A-Za-z]+, *([A-Za-z_0-9]+), *[A-Za-z]+, *([^,]+), *\\((.*)\\), *[A-Za-z]+, *[0-9]+\\)")
 file(STRINGS "${ENTRY_POINT_LIST}" entries REGEX "${entry_regex}")
 set(names "")
 foreach(entry IN LISTS entries)
