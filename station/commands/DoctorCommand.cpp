@@ -98,7 +98,7 @@ bool CheckConfiguration(const Options& options, Findings& findings) {
   ReloadCommonDllResourceFile(&reading);
   if (reading.Status() && reading.Code() != ErrorCodes::NotAvailable) {
     // Without the file every value is unread: the one cause stands for them all.
-    findings.push_back({"qel_dev.rsc", FindingLevel::kFailure, ClusterText(reading), {}});
+    findings.push_back({qel::kResourceFileName, FindingLevel::kFailure, ClusterText(reading), {}});
     return false;
   }
   ConfigurationValues written;
@@ -107,7 +107,7 @@ bool CheckConfiguration(const Options& options, Findings& findings) {
   const size_t before = findings.size();
   for (const ConfiguredValue& configured : ConfiguredValues()) CheckValue(configured, written, options, findings);
   if (findings.size() == before) {
-    findings.push_back({"qel_dev.rsc", FindingLevel::kOk,
+    findings.push_back({qel::kResourceFileName, FindingLevel::kOk,
                         file + ": every value read, every folder and file it names there", {}});
   }
   return true;
@@ -208,8 +208,8 @@ TString CheckPlugin(ErrorCluster* error, const std::string& file) {
 
 void CheckVersions(const std::vector<std::string>& entries, Findings& findings) {
   const std::string common = CommonDLL_FileName(true).CStr();
-  CheckCopies("qel_dev.dll", common, ReleasedOf("qel_dev.dll"), {},
-              "copy '" + ReleasedOf("qel_dev.dll") + "' over '" + common + "'", CheckCommon, findings);
+  CheckCopies(qel::kLibraryFileName, common, ReleasedOf(qel::kLibraryFileName), {},
+              "copy '" + ReleasedOf(qel::kLibraryFileName) + "' over '" + common + "'", CheckCommon, findings);
   for (const std::string& library : StationLibraries(entries)) {
     const std::string local = LocalOf(library), released = ReleasedOf(library);
     if (!IsFile(local)) {
