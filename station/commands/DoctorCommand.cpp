@@ -248,7 +248,7 @@ void CheckLock(Findings& findings) {
 ExitStatus RunDoctor(const Options& options, Console& console) {
   Findings findings;
   if (CheckConfiguration(options, findings)) {
-    const std::vector<std::string> entries = ControllerListOfStation();
+    const std::vector<std::string> entries = ControllerListFileEntries();
     CheckControllerList(entries, findings);
     CheckVersions(entries, findings);
   }

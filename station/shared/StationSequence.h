@@ -25,8 +25,8 @@ enum class SequenceEnd {
 ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console);
 
 // The entries of the station's controller list as qel_dev reads them (a byte-order mark
-// skipped); none when the file cannot be read.
-std::vector<std::string> ControllerListOfStation();
+// skipped); none when it cannot be read.
+std::vector<std::string> ControllerListFileEntries();
 
 // Reads qel_dev.rsc again and shows what went wrong, if anything: the libraries read it
 // on first use and drop that read's errors, leaving only their consequences to be seen.
