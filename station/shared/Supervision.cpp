@@ -36,10 +36,9 @@ void SendDocument(const JsonReport& report) {
   for (size_t at = 0; at < text.size(); at += piece) Send("doc " + text.substr(at, piece));
 }
 
+// The crash's place as a plug-in author looks it up: the module's path and the offset.
 void OnChildCrash(const CrashSite& site) {
-  char offset[32];
-  std::snprintf(offset, sizeof offset, "+0x%lX", static_cast<unsigned long>(site.offset));
-  TellCrash(site.code, (site.module.empty() ? site.ShortPlace() : site.module + offset).c_str());
+  TellCrash(site.code, site.module.empty() ? "an unknown module" : site.FullPlace().c_str());
   TerminateProcess(GetCurrentProcess(), kExitCycleCrashed);
 }
 
@@ -177,9 +176,9 @@ void TellEnd(const JsonReport* report, ExitStatus status) {
 }
 
 void TellCrash(unsigned long exceptionCode, const char* where) {
-  char text[MAX_PATH + 64];
-  std::snprintf(text, sizeof text, "crash exception 0x%08lX at %s", exceptionCode, where);
-  if (g_inChild) SendToParent(text);
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", exceptionCode);
+  Send(std::string("crash exception ") + code + " at " + where);
 }
 
 void TellAbort() {

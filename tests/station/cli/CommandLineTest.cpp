@@ -157,7 +157,7 @@ TEST(CommandLine, EveryHelpSaysWhetherItTakesJsonAndListsEveryExitCode) {
 #undef QEL_EXPECT_CODE
   }
   EXPECT_NE(RunTool({"update", "--help"}).out.find("--json: one JSON document"), std::string::npos);
-  EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, load, verify, update, lock, check-plugin, rsc)"),
+  EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, doctor, load, verify, update, lock, check-plugin, rsc)"),
             std::string::npos)
       << RunTool({"--help"}).out;
 }
