@@ -26,6 +26,11 @@ void ForgetThisHolder();
 // holding the lock. The record is then removed, so it is said once.
 bool TakeEndedHolder(RecordedHolder* holder);
 
+// What a holder that ended while holding leaves behind, and what to do, said after its name.
+const char kEndedHolderConsequence[] =
+    ": what it left on the device is unknown; bring the device to a known state (its reset, or off and on) before "
+    "the next test";
+
 // "process 1234 (C:\Station\qelstation.exe), holding since 2027-01-01 03:55:01, ended while holding"
 std::string Describe(const RecordedHolder& holder);
 

@@ -141,7 +141,7 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
   if (abandoned || named) {
     console.Found({"lock", FindingLevel::kWarning,
                    std::string("its last holder ") + (named ? Describe(ended) : "ended while holding it") +
-                       ": what it left on the device is unknown",
+                       kEndedHolderConsequence,
                    {}});
     return kExitFindings;
   }

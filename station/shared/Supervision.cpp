@@ -230,7 +230,7 @@ ExitStatus RunUnderSupervision(const Options& options, int argc, const char* con
     RecordedHolder ended;
     if (TakeEndedHolder(&ended)) {
       console.Found({"lock", FindingLevel::kWarning,
-                     "the station lock's holder, " + Describe(ended) + ": what it left on the device is unknown", {}});
+                     "the station lock's holder, " + Describe(ended) + kEndedHolderConsequence, {}});
       ClearReportedAbandonment();
     }
     if (JsonReport* json = console.Report()) {

@@ -71,6 +71,8 @@ TEST(LockCommand, NamesAHolderThatEndedWhileHoldingWhetherOrNotAnyoneWaited) {
                                                             0),
             0u)
       << next.output;
+  EXPECT_NE(next.output.find("bring the device to a known state"), std::string::npos) << "what to do:\n"
+                                                                                      << next.output;
   ChildResult after = station.Run({"lock"});
   EXPECT_EQ(after.exitCode, 0u) << "said once:\n" << after.output;
 }

@@ -235,6 +235,22 @@ ChildResult RunWide(const std::string& program, const std::wstring& arguments, c
   return result;
 }
 
+// The child that held the station lock was ended in a hanging call: the tool names it as
+// the holder that ended while holding, once; the next command takes the lock cleanly.
+TEST(Truth, TheLockOfAChildEndedInAHangIsNamedOnce) {
+  ReleasedStation station("truth-hang-lock", "");
+  Controller("odd_hang")(station);
+  const ChildResult hung = station.Run({"load", "--timeout", "2"});
+  EXPECT_EQ(hung.exitCode, 124u) << hung.output;
+  EXPECT_NE(hung.output.find("  warning: lock: the station lock's holder, process "), std::string::npos) << hung.output;
+  EXPECT_NE(hung.output.find(", ended while holding: what it left on the device is unknown; bring the device to a "
+                             "known state"),
+            std::string::npos)
+      << hung.output;
+  const ChildResult next = station.Run({"lock"});
+  EXPECT_EQ(next.exitCode, 0u) << "said once:\n" << next.output;
+}
+
 // A local copy that another process has open cannot be replaced: update says so, by whom
 // where the platform tells, and what to do; once it is closed the same update works.
 TEST(Truth, ALocalCopyInUseIsNamedWithWhatToDo) {
