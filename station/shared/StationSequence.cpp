@@ -227,6 +227,17 @@ ExitStatus ShowConfigurationProblem(const Options& options, Console& console) {
                    {"rsc", "repair"}});
     status = Worse(status, kExitError);
   }
+  // qel_dev makes the local folder as it reads qel_dev.rsc: still missing, it cannot (its
+  // reading error says so too, without what to do).
+  const std::string local = LocalDllPath(nullptr).CStr();
+  if (!local.empty() && !IsFolder(local)) {
+    console.Found({"local folder", FindingLevel::kFailure,
+                   "the local folder '" + local + "' is missing and qel_dev could not make it (LOCAL_DLL_PATH in "
+                   "qel_dev.rsc): no library can be copied there or loaded from it; make it where this user may "
+                   "write, or set another with 'rsc set LOCAL_DLL_PATH FOLDER'",
+                   {}});
+    status = Worse(status, kExitFindings);
+  }
   if (!reading.Status()) {
     status = Worse(status, ShowListProblems(console));
     const std::string released = ReleasedDllPath(nullptr).CStr();
@@ -235,6 +246,19 @@ ExitStatus ShowConfigurationProblem(const Options& options, Console& console) {
                      "the released folder '" + released + "' is missing or cannot be reached (RELEASED_DLL_PATH in "
                      "qel_dev.rsc): no library can be copied or compared; make it, connect the share, or set the "
                      "right one with 'rsc set RELEASED_DLL_PATH FOLDER'",
+                     {}});
+      status = Worse(status, kExitFindings);
+    }
+    // The list matters only to a command that loads the controller without an ENTRY.
+    const bool usesList = options.FirstOperand().empty() &&
+                          (options.command == "load" || options.command == "verify" ||
+                           (options.command == "report" && options.load));
+    const std::string list = ControllerListFile(nullptr).CStr();
+    if (usesList && !list.empty() && !IsFile(list)) {
+      console.Found({"controller list", FindingLevel::kFailure,
+                     "the controller list '" + list + "' is missing or cannot be reached (CONTROLLER_LIST_FILE in "
+                     "qel_dev.rsc): qel_dev finds no controller library; write it, one library a line, or name one "
+                     "with ENTRY",
                      {}});
       status = Worse(status, kExitFindings);
     }

@@ -26,7 +26,6 @@
 //   ODD_SPOOF_OUTPUT  writes the check's own lines to standard output and error (no fault)
 //   ODD_SPOOF_PIPES   writes records in the channel's form to every pipe handle of the
 //                     process, then calls ExitProcess(0)
-//   ODD_TERMINATE     calls TerminateProcess on its own process
 //   ODD_STACK_OVERFLOW recurses without end
 //   ODD_PROBE_THREAD  starts a thread that probes an unmapped address with IsBadReadPtr
 //                     (an access violation that Windows catches), and waits for it
@@ -187,8 +186,6 @@ void Fault(ErrorCluster* error, const char* entry, const TString* options = null
   ExitProcess(0);
 #elif defined(ODD_CLOSE_HANDLES)
   for (uintptr_t value = 4; value < 0x2000; value += 4) CloseHandle(reinterpret_cast<HANDLE>(value));
-#elif defined(ODD_TERMINATE)
-  TerminateProcess(GetCurrentProcess(), 0);
 #elif defined(ODD_STACK_OVERFLOW)
   if (Deeper(0) == 42 && error != nullptr) error->SetError(5006, "Never");
 #elif defined(ODD_PROBE_THREAD)

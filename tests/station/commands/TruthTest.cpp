@@ -198,7 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
                station.Copy(BinDirectory() + "mockctl.dll", "Local\\mockctl.dll");
                station.Copy(BinDirectory() + "mockdev.dll", "Local\\mockdev.dll");
              },
-             {"verify"}, 1, "the released folder 'Released\\' is missing or cannot be reached"}),
+             {"verify"}, 1, "the released folder 'Released\\' is missing or cannot be reached"},
+        Case{"local-folder-unreachable",
+             [](ReleasedStation& station) {
+               const ChildResult set = station.Run({"rsc", "set", "LOCAL_DLL_PATH", "Q:\\nowhere\\Local\\"});
+               ASSERT_EQ(set.exitCode, 0u) << set.output;
+             },
+             {"verify"}, 2, "the local folder 'Q:\\nowhere\\Local\\' is missing and qel_dev could not make it"},
+        Case{"list-missing", [](ReleasedStation& station) { DeleteFileA((station / "controllers.txt").c_str()); },
+             {"load"}, 2, "the controller list 'controllers.txt' is missing or cannot be reached"}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string name = info.param.name;
       for (char& c : name) c = c == '-' ? '_' : c;
