@@ -49,12 +49,14 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/qel_devConfigVersion.cma
 install(FILES
   "${PROJECT_BINARY_DIR}/qel_devConfig.cmake"
   "${PROJECT_BINARY_DIR}/qel_devConfigVersion.cmake"
+  cmake/QelDevListReader.cmake
   cmake/QelDevResourceFile.cmake
   cmake/QelDevVersionResource.cmake
   cmake/QelDevPlugin.cmake
   cmake/QelDevCheckPlugin.cmake
   cmake/QelDevEntryPointHint.cmake
   cmake/mingw32-toolchain.cmake
+  cmake/clang-mingw32-toolchain.cmake
   DESTINATION ${QEL_DEV_PACKAGE_DIR})
 
 # The SDK as one archive: `cpack --config CPackConfig.cmake` (or `./dev sdk`) packs what

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CommandFunctions.h"
+#include "CrashReport.h"
 #include "CycleFootprints.h"
 #include "CycleReport.h"
 #include "Findings.h"
@@ -69,13 +70,9 @@ auto WithTextsByAddress(Result (*entry)(Parameters...)) {
 }
 
 // A crash ends this child with the exception named instead of a debugger or a dialog.
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
-  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-  char where[MAX_PATH + 32];
-  DescribeAddress(record.ExceptionAddress, where, sizeof where);
-  ReportCrash(record.ExceptionCode, where);
+void OnCrash(const CrashSite& site) {
+  ReportCrash(site.code, site.ShortPlace());
   ExitProcess(kExitCycleCrashed);
-  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 // abort() (also what an exception that leaves a module ends in) through the one C
@@ -497,7 +494,7 @@ ExitStatus RunPluginCycle(const Options& options, Console& console) {
     return kExitUsage;
   }
   WatchFirstChanceFaults();
-  SetUnhandledExceptionFilter(OnCrash);
+  ReportCrashesThrough(OnCrash);
   std::signal(SIGABRT, OnAbort);
   std::atexit(OnExit);
   const DWORD exitSlot = FlsAlloc(OnProcessExit);

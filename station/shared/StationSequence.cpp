@@ -8,6 +8,7 @@
 #include "FolderListing.h"
 #include "JsonReport.h"
 #include "LibraryEntry.h"
+#include "ResourceFileSearch.h"
 #include "StationChoice.h"
 #include "VersionComparison.h"
 #include "WholeFile.h"
@@ -72,16 +73,9 @@ void NameTheFile(const ErrorCluster& error, const std::string& library, Console&
   }
 }
 
-// The entries of the controller list as qel_dev reads them (a byte-order mark skipped).
-std::vector<std::string> ListEntries() {
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
-  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
-}
-
 // List mode told only that no entry started: each entry alone, with its own answer.
 void ShowEachEntry(CallWatch& watch, Console& console) {
-  const std::vector<std::string> entries = ListEntries();
+  const std::vector<std::string> entries = ControllerListFileEntries();
   console.Line("  the controller list '%s' holds %u entr%s; each alone:", ControllerListFile(nullptr).CStr(),
                static_cast<unsigned>(entries.size()), entries.size() == 1 ? "y" : "ies");
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -102,6 +96,12 @@ void ShowEachEntry(CallWatch& watch, Console& console) {
 }
 
 }  // namespace
+
+std::vector<std::string> ControllerListFileEntries() {
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
+  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
+}
 
 ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console) {
   ExitStatus status = kExitClean;
@@ -167,8 +167,8 @@ ExitStatus VerifyCommonLibrary(Console& console) {
   ExitStatus status = kExitClean;
   Step("VerifyCommonDeviceDllVersion", common, "  version check", text, &status, console);
   const std::string loaded = CommonDLL_FileName(true).CStr();
-  ShowVersions("qel_dev.dll", loaded, Released("qel_dev.dll"),
-               "copy '" + Released("qel_dev.dll") + "' over '" + loaded + "'", console);
+  ShowVersions(qel::kLibraryFileName, loaded, Released(qel::kLibraryFileName),
+               "copy '" + Released(qel::kLibraryFileName) + "' over '" + loaded + "'", console);
   return status;
 }
 

@@ -20,6 +20,9 @@
 //   ODD_KEEP_MEMORY   allocates ODD_KEPT_BYTES (256 KiB unless given) and never frees it
 //   ODD_RUNTIME       imports a compiler run-time DLL
 //   ODD_VENDOR        imports a vendor DLL
+//   ODD_UCRT          imports the universal C runtime, ucrtbase.dll
+//   ODD_FUTURE        imports a function that no qel_dev.dll exports so far
+//                     (TString::Reserve), as one built with a later kit would
 //   ODD_SPOOF_FILES   writes the check's own lines to cycle-report.txt, standard output
 //                     and standard error, then calls ExitProcess(0)
 //   ODD_SPOOF_OUTPUT  writes the check's own lines to standard output and error (no fault)
@@ -73,6 +76,12 @@
 extern "C" __declspec(dllimport) int RuntimeHelper();
 #elif defined(ODD_VENDOR)
 extern "C" __declspec(dllimport) int VendorHelper();
+#elif defined(ODD_UCRT)
+extern "C" __declspec(dllimport) char* __cdecl _get_narrow_winmain_command_line();
+#elif defined(ODD_FUTURE)
+// Its mangled name, called as that member would be (this in ECX).
+extern "C" __declspec(dllimport) TString& __attribute__((thiscall)) TStringReserve(TString*, unsigned int)
+    __asm__("_ZN7TString7ReserveEj");
 #endif
 
 namespace {
@@ -196,6 +205,11 @@ void Fault(ErrorCluster* error, const char* entry, const TString* options = null
   _control87(_PC_24, _MCW_PC);
 #elif defined(ODD_SSE_FLUSH)
   _mm_setcsr(_mm_getcsr() | 0x8040);
+#elif defined(ODD_UCRT)
+  if (_get_narrow_winmain_command_line() == nullptr) error->SetError(5003, "Odd Universal Runtime Missing");
+#elif defined(ODD_FUTURE)
+  TString text;
+  TStringReserve(&text, 100);
 #endif
   (void)error;
   (void)options;

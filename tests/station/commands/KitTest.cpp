@@ -122,7 +122,8 @@ TEST(StationKit, InitMakesAStationThatTheCommandsUseThroughStation) {
 
   ChildResult verify = Tool({"--station", station, "verify"});
   EXPECT_EQ(verify.exitCode, 0u) << verify.output;
-  ExpectLines(verify, {"  versions compared: local 1.0.0.0 (" + folder + "qel_dev.dll), released 1.0.0.0 (" + folder +
+  ExpectLines(verify, {"  versions compared: local " QEL_TREE_VERSION " (" + folder + "qel_dev.dll), released "
+                       QEL_TREE_VERSION " (" + folder +
                            "Released\\qel_dev.dll)",
                        "  versions compared: local 1.0.0.0 (" + folder + "Local\\mockctl.dll), released 1.0.0.0 (" +
                            folder + "Released\\mockctl.dll)"});
@@ -147,8 +148,8 @@ TEST(StationKit, InitMakesAStationThatTheCommandsUseThroughStation) {
 
   ChildResult version = Tool({"--version", "--station", station});
   EXPECT_EQ(version.exitCode, 0u) << version.output;
-  EXPECT_EQ(Lines(version.output).at(0), "qelstation 1.0.0.0");
-  EXPECT_EQ(Lines(version.output).at(1).rfind("qel_dev.dll 1.0.0.0 (" + folder + "qel_dev.dll, ", 0), 0u)
+  EXPECT_EQ(Lines(version.output).at(0), "qelstation " QEL_TREE_VERSION);
+  EXPECT_EQ(Lines(version.output).at(1).rfind("qel_dev.dll " QEL_TREE_VERSION " (" + folder + "qel_dev.dll, ", 0), 0u)
       << version.output;
 
   // Every command's document: the cluster of each call, and what the command adds.
@@ -220,6 +221,11 @@ TEST(RscCommand, WritesWhatQelDevReadsAsItReadsQelDevAddResourceFilesOutput) {
   EXPECT_EQ(AfterFirstLine(shownMade, made.Path()), AfterFirstLine(shownWritten, written.Path()))
       << shownMade.output << shownWritten.output;
   EXPECT_TRUE(HasLine(shownWritten, "PROFILE_PATH          'C:\\Station\\\"Profiles\"\\'")) << shownWritten.output;
+  // Every value went through a file beside qel_dev.rsc; none stays behind.
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((written / "*.tmp").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
 
   // Through qel_dev: the configuration as the library reads it, value by value.
   ChildResult readMade = made.Run({"config"});
@@ -250,6 +256,9 @@ TEST(RscCommand, RefusesWhatQelDevCannotReadAndKeepsTheFile) {
        "error 15 without it; 'qelstation rsc set FIRMWARE_PATH VALUE " + (station / "qelstation.exe") + "' sets it"},
       {{"rsc", "show", station / "missing.rsc"}, 2, "qelstation: cannot read '" + (station / "missing.rsc") +
        "' (Windows error 2)"},
+      {{"rsc", "set", "FIRMWARE_PATH", "x\\", station / "missing\\qel_dev.rsc"}, 2,
+       "qelstation: cannot make a temporary file in the folder '" + (station / "missing\\") +
+           "' (Windows error 3); '" + (station / "missing\\qel_dev.rsc") + "' is left as it was"},
   };
   for (const Case& c : cases) {
     ChildResult result = station.Run(c.arguments);
