@@ -48,7 +48,7 @@ struct Declaration {
   const char* parameters;
 };
 const Declaration kDeclarations[] = {
-#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters) {#name, #result, #parameters},
+#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters, caller, step) {#name, #result, #parameters},
 #include "PluginEntryPoints.def"
 };
 

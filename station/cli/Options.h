@@ -64,10 +64,18 @@ struct Options {
   // check-plugin and plugin-cycle --cycles N: how many load-release cycles to run.
   int cycles = 50;
 
-  // check-plugin --timeout SECONDS: how long one call of the cycle may take; load
-  // --timeout: how long one plug-in call may take; lock --timeout: how long to wait for
-  // the lock (when not given: as long as qel_dev waits).
+  // --child-channel FILE: this process is the supervised child of another qelstation,
+  // which reads what it does from FILE (Supervision.h).
+  std::string childChannel;
+
+  // check-plugin --timeout SECONDS: how long one call of the cycle may take; load,
+  // verify, report and update --timeout: how long one plug-in call may take; lock
+  // --timeout: how long to wait for the lock (the same as its --lock-timeout).
   int timeoutSeconds = 30;
+
+  // --lock-timeout SECONDS: how long a command that takes the station lock waits for it;
+  // -1 when not given: as long as a device call of qel_dev waits (lock --timeout too).
+  int lockTimeoutSeconds = -1;
 
   // lock --hold SECONDS: how long to keep the lock after taking it.
   int holdSeconds = 0;

@@ -11,9 +11,9 @@ namespace station {
 
 ExitStatus RunVerify(const Options& options, Console& console) {
   ExitStatus status = ShowConfigurationProblem(console);
-  DeviceSequenceLock lock(options.noLock, console);
+  DeviceSequenceLock lock(options.noLock, options.lockTimeoutSeconds, console);
   if (lock.Failed()) return Worse(status, lock.Status());
-  CallWatch watch(0, console);
+  CallWatch watch;
   status = Worse(status, VerifyCommonLibrary(console));
   // The controller's copies before any is loaded: one that imports what the station's
   // qel_dev.dll lacks would be refused by Windows, and under Wine abort at that call.

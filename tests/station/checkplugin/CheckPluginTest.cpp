@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "process, the plug-in's, wrote to the channel to pass for the check",
                     "  FAIL  cycle: called ExitProcess in VerifyControllerConnected (exit code 0)",
                     "verdict: FAIL, 2 problems"}},
-        PluginCase{"check-terminate-process", OddPlugin("odd_terminate"), "odd_terminate.dll", {}, 2,
+        PluginCase{"check-terminate-process", OddPlugin("odd_terminate_0"), "odd_terminate_0.dll", {}, 2,
                    {"  FAIL  cycle: the process was ended in VerifyControllerConnected without its exit running "
                     "(TerminateProcess, exit code 0), which ends the station's process as abruptly"}},
         PluginCase{"check-stack-overflow", OddPlugin("odd_stack_overflow"), "odd_stack_overflow.dll", {}, 2,

@@ -10,8 +10,9 @@
 //   ODD_THROW         lets a C++ exception out
 //   ODD_CAUGHT        throws and catches a C++ exception inside itself (no fault)
 //   ODD_ABORT         calls abort()
-//   ODD_EXIT          calls exit(3)
-//   ODD_EXIT_PROCESS  calls ExitProcess(3)
+//   ODD_EXIT          calls exit(ODD_EXIT_CODE), 3 unless given
+//   ODD_EXIT_PROCESS  calls ExitProcess(ODD_EXIT_CODE)
+//   ODD_TERMINATE     calls TerminateProcess on its own process with ODD_EXIT_CODE
 //   ODD_OUT_OF_MEMORY asks qel_dev for an array that no 32-bit process can hold
 //   ODD_LEAK          leaves a LabVIEW handle allocated
 //   ODD_KEEP_SLOT     takes a thread-local-storage slot and never frees it
@@ -28,7 +29,6 @@
 //   ODD_SPOOF_OUTPUT  writes the check's own lines to standard output and error (no fault)
 //   ODD_SPOOF_PIPES   writes records in the channel's form to every pipe handle of the
 //                     process, then calls ExitProcess(0)
-//   ODD_TERMINATE     calls TerminateProcess on its own process
 //   ODD_STACK_OVERFLOW recurses without end
 //   ODD_PROBE_THREAD  starts a thread that probes an unmapped address with IsBadReadPtr
 //                     (an access violation that Windows catches), and waits for it
@@ -64,6 +64,10 @@
 #include "qel_dev.h"
 
 #define PLUGIN_EXPORT extern "C" __declspec(dllexport)
+
+#ifndef ODD_EXIT_CODE
+#define ODD_EXIT_CODE 3
+#endif
 
 #ifndef ODD_FAULT_IN
 #define ODD_FAULT_IN "VerifyControllerConnected"
@@ -133,9 +137,11 @@ void Fault(ErrorCluster* error, const char* entry, const TString* options = null
 #elif defined(ODD_ABORT)
   std::abort();
 #elif defined(ODD_EXIT)
-  std::exit(3);
+  std::exit(ODD_EXIT_CODE);
 #elif defined(ODD_EXIT_PROCESS)
-  ExitProcess(3);
+  ExitProcess(ODD_EXIT_CODE);
+#elif defined(ODD_TERMINATE)
+  TerminateProcess(GetCurrentProcess(), ODD_EXIT_CODE);
 #elif defined(ODD_OUT_OF_MEMORY)
   TInt32Array huge(INT32_MAX);
   (void)huge;
@@ -182,8 +188,6 @@ void Fault(ErrorCluster* error, const char* entry, const TString* options = null
   ExitProcess(0);
 #elif defined(ODD_CLOSE_HANDLES)
   for (uintptr_t value = 4; value < 0x2000; value += 4) CloseHandle(reinterpret_cast<HANDLE>(value));
-#elif defined(ODD_TERMINATE)
-  TerminateProcess(GetCurrentProcess(), 0);
 #elif defined(ODD_STACK_OVERFLOW)
   if (Deeper(0) == 42 && error != nullptr) error->SetError(5006, "Never");
 #elif defined(ODD_PROBE_THREAD)
