@@ -58,6 +58,19 @@ bool LiveBlock(const void* block) {
 std::vector<BlockWatch::Watched> g_watched;
 std::string g_misuse;
 
+// A text handed to the plug-in is moved, before the call, into a block of qel_dev's with
+// room past its end filled with a pattern: a write past the text lands there, in the
+// block, where the check sees it, whatever the heap's own layout.
+const size_t kGuardBytes = 4096;  // room for the overruns of a careless loop
+const unsigned char kGuardByte = 0xA5;
+struct GuardedText {
+  const TString* text;
+  const char* what;
+  char* block;
+  unsigned int length;
+};
+std::vector<GuardedText> g_guarded;
+
 // The blocks qel_dev.dll has from the C run-time now, as its own imports of malloc,
 // calloc, realloc and free tell them (plug-ins' threads may call it too).
 class QelDevBlocks {
@@ -214,6 +227,36 @@ const TString* BlockWatch::TextOf(const ErrorCluster& error) {
 void BlockWatch::Watch(const std::vector<Watched>& texts) {
   g_watched = texts;
   g_misuse.clear();
+  g_guarded.clear();
+  g_guarded.reserve(texts.size());
+  for (const Watched& watched : texts) {
+    TStringLayout& text = LayoutOf(watched.text);
+    if (text.text == nullptr || text.text == EmptyText() || !QelDevHeld().Holds(text.text)) continue;
+    auto* block = static_cast<char*>(std::malloc(text.length + 1 + kGuardBytes));
+    if (block == nullptr) continue;
+    std::memcpy(block, text.text, text.length + 1);
+    std::memset(block + text.length + 1, kGuardByte, kGuardBytes);
+    QelDevFree(text.text);
+    QelDevHeld().Add(block);
+    text.text = block;
+    g_guarded.push_back({watched.text, watched.what, block, text.length});
+  }
+}
+
+std::string BlockWatch::Overrun() {
+  std::string overrun;
+  for (const GuardedText& guarded : g_guarded) {
+    const TStringLayout& text = LayoutOf(guarded.text);
+    // A text the plug-in changed through its members is its own business.
+    if (text.text != guarded.block || text.length != guarded.length || !overrun.empty()) continue;
+    const char* past = guarded.block + text.length;
+    if (*past != '\0') overrun = guarded.what;
+    for (size_t i = 1; i <= kGuardBytes && overrun.empty(); ++i) {
+      if (static_cast<unsigned char>(past[i]) != kGuardByte) overrun = guarded.what;
+    }
+  }
+  g_guarded.clear();
+  return overrun;
 }
 
 std::string BlockWatch::Misuse() {

@@ -47,6 +47,12 @@ class BlockWatch {
   // block ("the options it was given"). A freed block of a TString is replaced by the
   // empty text, so that its destructor does not free it again.
   static std::string Misuse();
+
+  // After the call: which text handed to the plug-in ("the options it was given") it wrote
+  // past the end of, "" when none. Each such text is moved before the call into a block of
+  // qel_dev's with room past its end filled with a pattern, so that the write shows there,
+  // in the block, before it damages the heap.
+  static std::string Overrun();
 };
 
 }  // namespace station

@@ -234,6 +234,15 @@ class CycleCalls {
     }
     ReportReturned(name);
     SetOpenCall(nullptr);
+    // First what touches only the check's own blocks: past a write beyond one, the heap
+    // may not bear a walk.
+    const std::string overrun = BlockWatch::Overrun();
+    if (!overrun.empty()) {
+      findings_.Fail(label_ + ": " + name + " wrote past the end of " + overrun + ", a block of qel_dev's " +
+                     "(found by the check, before any crash): on a station that write damages the heap, and the " +
+                     "station crashes later, anywhere; write no more than the text's Length()");
+      Stop();
+    }
     const std::string misuse = BlockWatch::Misuse();
     JudgeStack(name, traces);
     JudgeFloatingPoint(name, traces);

@@ -7,9 +7,7 @@
 
 namespace station {
 
-bool AnsiArguments(const std::vector<std::wstring>& wide, std::vector<std::string>* arguments,
-                   std::string* problem) {
-  arguments->clear();
+bool FitTheCodePage(const std::vector<std::wstring>& wide, std::string* problem) {
   for (size_t i = 0; i < wide.size(); ++i) {
     const std::wstring& argument = wide[i];
     std::string narrow;
@@ -35,7 +33,6 @@ bool AnsiArguments(const std::vector<std::wstring>& wide, std::vector<std::strin
         return false;
       }
     }
-    arguments->push_back(narrow);
   }
   return true;
 }

@@ -7,7 +7,6 @@
 #include <io.h>
 
 #include <string>
-#include <vector>
 
 #include "AnsiArguments.h"
 #include "Commands.h"
@@ -35,21 +34,18 @@ void ReportCrash(const station::CrashSite& site) {
 
 extern "C" PfnDliHook __pfnDliNotifyHook2;
 
-int main() {
+int main(int argc, char** argv) {
   // No dialog may wait for a click: not for a missing DLL, a bad file or a crash. Child
   // processes inherit the mode.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   station::ReportCrashesThrough(ReportCrash);
   __pfnDliNotifyHook2 = BindToLoadedQelDev;
   station::Console console(stdout, stderr, _isatty(_fileno(stderr)) != 0);
-  // The command line as given, not as the C run-time made it fit the code page.
-  std::vector<std::string> arguments;
+  // The arguments as given, not as the C run-time made them fit the code page.
   std::string problem;
-  if (!station::AnsiArguments(station::WideCommandLine(), &arguments, &problem)) {
+  if (!station::FitTheCodePage(station::WideCommandLine(), &problem)) {
     console.Problem("%s", problem.c_str());
     return station::kExitUsage;
   }
-  std::vector<const char*> pointers;
-  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  return station::RunStation(static_cast<int>(pointers.size()), pointers.data(), console);
+  return station::RunStation(argc, argv, console);
 }

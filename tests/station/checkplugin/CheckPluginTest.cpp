@@ -283,6 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  FAIL  cycle: access violation raised in its clean-up (DllMain at process detach, static "
                     "destructors) (at odd_detach_crash.dll+0x",
                     "though something caught it and the cycle went on", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-fault-in-dllmain-at-attach", OddPlugin("odd_attach_crash"), "odd_attach_crash.dll", {}, 2,
+                   {"  FAIL  cycle: Windows cannot load odd_attach_crash.dll (error 998",
+                    "  FAIL  cycle: access violation raised in its start-up (DllMain at process attach, static "
+                    "constructors) (at odd_attach_crash.dll+0x",
+                    "verdict: FAIL, 2 problems"}},
         PluginCase{"check-frees-a-copy-of-its-message", OddPlugin("odd_free_source"), "odd_free_source.dll", {}, 2,
                    {"  FAIL  cycle: VerifyControllerConnected free()d a block of qel_dev's (a TString's text): the "
                     "block belonged to qel_dev, which frees it again later", "verdict: FAIL, 1 problem"}},
@@ -296,11 +301,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "belonged to qel_dev"}},
         PluginCase{"check-writes-past-its-options", OddPlugin("odd_write_past_options"), "odd_write_past_options.dll",
                    {"--options", "bench=1"}, 2,
-                   {"  FAIL  cycle: after VerifyControllerConnected, the C run-time heap is damaged (HeapValidate "
-                    "fails; found by the check, before any crash): it wrote past the end of a block or freed one "
-                    "twice", "verdict: FAIL, 1 problem"}},
+                   {"  FAIL  cycle: VerifyControllerConnected wrote past the end of the options it was given, a "
+                    "block of qel_dev's (found by the check, before any crash): on a station that write damages the "
+                    "heap", "verdict: FAIL, 1 problem"}},
+        // One byte past the text, where the heap's own check sees nothing.
+        PluginCase{"check-writes-just-past-its-options", OddPlugin("odd_write_just_past_options"),
+                   "odd_write_just_past_options.dll", {"--options", "bench=1"}, 2,
+                   {"  FAIL  cycle: VerifyControllerConnected wrote past the end of the options it was given, a "
+                    "block of qel_dev's", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-writes-past-the-device-entry", OddPlugin("odd_write_past_id"), "odd_write_past_id.dll", {}, 2,
-                   {"  FAIL  cycle: after ID_Device, the C run-time heap is damaged", "verdict: FAIL, 1 problem"}},
+                   {"  FAIL  cycle: after ID_Device, the C run-time heap is damaged (HeapValidate fails; found by "
+                    "the check, before any crash): it wrote past the end of a block or freed one twice",
+                    "verdict: FAIL, 1 problem"}},
         PluginCase{"check-x87-precision-left-changed", OddPlugin("odd_x87_precision"), "odd_x87_precision.dll", {}, 2,
                    {"  FAIL  cycle: VerifyControllerConnected changed the x87 control word from 0x",
                     " and left it so: every later computation of the station's rounds or traps differently"}},

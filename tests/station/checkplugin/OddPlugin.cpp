@@ -21,6 +21,9 @@
 //   ODD_KEEP_MEMORY   allocates ODD_KEPT_BYTES (256 KiB unless given) and never frees it
 //   ODD_RUNTIME       imports a compiler run-time DLL
 //   ODD_VENDOR        imports a vendor DLL
+//   ODD_UCRT          imports the universal C runtime, ucrtbase.dll
+//   ODD_FUTURE        imports a function that no qel_dev.dll exports so far
+//                     (TString::Reserve), as one built with a later kit would
 //   ODD_SPOOF_FILES   writes the check's own lines to cycle-report.txt, standard output
 //                     and standard error, then calls ExitProcess(0)
 //   ODD_SPOOF_OUTPUT  writes the check's own lines to standard output and error (no fault)
@@ -31,11 +34,13 @@
 //                     (an access violation that Windows catches), and waits for it
 //   ODD_FREE_SOURCE   free()s the text of a copy of its ErrorCluster's message
 //   ODD_FREE_OPTIONS  free()s the text of the options it was given
-//   ODD_WRITE_PAST_OPTIONS writes 256 bytes past the end of the options' text
+//   ODD_WRITE_PAST_OPTIONS writes ODD_PAST_BYTES (256 unless given) past the end of the
+//                     options' text
 //   ODD_WRITE_PAST_ID writes 64 bytes past the end of the text ID_Device fills
 //   ODD_X87_PRECISION sets the x87 precision to 24 bits and leaves it so
 //   ODD_SSE_FLUSH     sets flush-to-zero and denormals-are-zero in MXCSR and leaves them
 //   ODD_DETACH_CRASH  writes through a null pointer in DllMain at process detach
+//   ODD_ATTACH_CRASH  writes through a null pointer in DllMain at process attach
 //   ODD_CLOSE_HANDLES closes every handle of the process that it did not open
 // and, for the entry points' declarations:
 //   ODD_RETURNS_DOUBLE ID_Device is declared to return a double
@@ -44,9 +49,6 @@
 //   ODD_LONG_DEVICE_ENTRY ID_Device names a file of 300 characters
 //   ODD_CLOBBER_EBX   ControllerVersionInfo, written in assembly, inverts ebx, which a C
 //                     function keeps
-//   ODD_UCRT          imports the universal C runtime, ucrtbase.dll
-//   ODD_FUTURE        imports a function that no qel_dev.dll exports so far
-//                     (TString::Reserve), as one built with a later kit would
 #include <windows.h>
 #include <xmmintrin.h>
 
@@ -199,7 +201,10 @@ void Fault(ErrorCluster* error, const char* entry, const TString* options = null
 #elif defined(ODD_FREE_OPTIONS)
   if (options != nullptr) std::free(const_cast<char*>(options->CStr()));
 #elif defined(ODD_WRITE_PAST_OPTIONS)
-  if (options != nullptr) std::memset(const_cast<char*>(options->CStr()) + options->Length() + 1, 'x', 256);
+#if !defined(ODD_PAST_BYTES)
+#define ODD_PAST_BYTES 256
+#endif
+  if (options != nullptr) std::memset(const_cast<char*>(options->CStr()) + options->Length() + 1, 'x', ODD_PAST_BYTES);
 #elif defined(ODD_X87_PRECISION)
   _control87(_PC_24, _MCW_PC);
 #elif defined(ODD_SSE_FLUSH)
@@ -288,9 +293,13 @@ PLUGIN_EXPORT ControllerExitFunction ControllerExit;
 void ControllerExit() { Fault(nullptr, "ControllerExit"); }
 #endif
 
-#if defined(ODD_DETACH_CRASH)
+#if defined(ODD_DETACH_CRASH) || defined(ODD_ATTACH_CRASH)
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
+#if defined(ODD_ATTACH_CRASH)
+  if (reason == DLL_PROCESS_ATTACH) {
+#else
   if (reason == DLL_PROCESS_DETACH) {
+#endif
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
   }

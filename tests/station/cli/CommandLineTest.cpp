@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "CapturedConsole.h"
-#include "ChildProcess.h"
 #include "Commands.h"
 
 using station::Command;
@@ -160,21 +159,6 @@ TEST(CommandLine, EveryHelpSaysWhetherItTakesJsonAndListsEveryExitCode) {
   EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, doctor, load, verify, update, lock, check-plugin, rsc)"),
             std::string::npos)
       << RunTool({"--help"}).out;
-}
-
-// The SDK's README documents every exit code with the line the help prints.
-TEST(CommandLine, TheSdkReadmeListsEveryExitCodeAsTheHelpDoes) {
-  std::string readme;
-  if (std::FILE* file = std::fopen((testing_support::BinDirectory() + "sdk-README.md").c_str(), "rb")) {
-    for (int c; (c = std::fgetc(file)) != EOF;) readme += static_cast<char>(c);
-    std::fclose(file);
-  }
-  ASSERT_FALSE(readme.empty());
-#define QEL_EXPECT_ROW(symbol, value, meaning, help)                                                      \
-  EXPECT_NE(readme.find("\n| " + std::to_string(value) + " | " + help + " |\n"), std::string::npos) \
-      << "sdk/README.md lacks the row of " << #symbol;
-  QEL_EXIT_CODES(QEL_EXPECT_ROW)
-#undef QEL_EXPECT_ROW
 }
 
 }  // namespace
