@@ -76,3 +76,22 @@ add_library(fake_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/checkplugin/FakeVendo
 set_target_properties(fake_vendor PROPERTIES PREFIX "" OUTPUT_NAME "vendor"
   RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/vendor$<0:>")
 odd_plugin(odd_vendor ODD_VENDOR FOLDER vendor LIBRARIES fake_vendor)
+
+# A line's releases: acme.dll (a controller of 2 MiB, slow enough to copy that a station
+# reading a half-written copy would show it) and device.dll (the device library it names),
+# each in versions 1.0.0.0 and 1.1.0.0, in bin/station-fixtures/release-<version>/.
+foreach(version 1.0.0.0 1.1.0.0)
+  foreach(library acme device)
+    set(target release_fixture_${library}_${version})
+    string(REPLACE "." "_" target "${target}")
+    add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/tests/qel_dev/plugins/FixturePlugin.cpp)
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${library}
+      RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/release-${version}$<0:>")
+    if(library STREQUAL "acme")
+      target_compile_definitions(${target} PRIVATE FIXTURE_BALLAST_MIB=2)
+    endif()
+    target_link_libraries(${target} PRIVATE qel_dev test_support_headers)
+    qel_dev_add_version_resource(${target} VERSION ${version})
+    list(APPEND STATION_FIXTURES ${target})
+  endforeach()
+endforeach()
