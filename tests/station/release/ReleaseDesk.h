@@ -1,0 +1,45 @@
+// ReleaseDesk.h - a desk with the station tool and a released folder beside it, where the
+// release tests publish, and the versions of the line's fixture libraries.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ToolStation.h"
+
+namespace testing_support {
+
+// bin\station-fixtures\release-<version>\<name>: acme.dll and device.dll, in 1.0.0.0 and 1.1.0.0.
+inline std::string ReleaseFixture(const std::string& version, const std::string& name) {
+  return BinDirectory() + "station-fixtures\\release-" + version + "\\" + name;
+}
+
+inline std::string Bytes(const std::string& path) {
+  std::string bytes;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  char buffer[65536];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+  std::fclose(file);
+  return bytes;
+}
+
+// The tool in a folder of its own (no qel_dev.rsc: it works on --released), and the
+// released folder "Released\" in it.
+class ReleaseDesk : public ToolStation {
+ public:
+  explicit ReleaseDesk(const std::string& name) : ToolStation(name, "") { MakeFolder("Released"); }
+
+  std::string Released() const { return *this / "Released\\"; }
+  // Puts a file into the released folder by hand, as a line had it before the tool.
+  void Place(const std::string& source) { Copy(source, "Released\\" + qel::FileNamePart(source)); }
+  ChildResult Publish(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "publish");
+    arguments.insert(arguments.end(), {"--released", Released()});
+    return Run(arguments);
+  }
+};
+
+}  // namespace testing_support
