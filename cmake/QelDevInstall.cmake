@@ -18,7 +18,7 @@ install(TARGETS qel_dev lvhost lvimport qelstation qel_sse_math qel_module_runti
   LIBRARY DESTINATION lib
   ARCHIVE DESTINATION lib)
 install(TARGETS mockctl mockdev vecxml RUNTIME DESTINATION bin)
-install(FILES sdk/README.md DESTINATION .)
+install(FILES sdk/README.md station/cli/qelstation.schema.json DESTINATION .)
 install(DIRECTORY sdk/examples/ DESTINATION examples)
 
 # The kit's station: run the tool from this folder, so the relative folders are its own.

@@ -7,9 +7,9 @@ namespace station {
 
 ExitStatus RunVerify(const Options& options, Console& console) {
   ExitStatus status = ShowConfigurationProblem(console);
-  DeviceSequenceLock lock(options.noLock, console);
+  DeviceSequenceLock lock(options.noLock, options.lockTimeoutSeconds, console);
   if (lock.Failed()) return Worse(status, lock.Status());
-  CallWatch watch(0, console);
+  CallWatch watch;
   status = Worse(status, VerifyCommonLibrary(console));
   status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kVerifyDevice, watch, console));
   UnloadPlugins(watch, console);

@@ -60,7 +60,7 @@ bool ChooseStation(const std::string& given, StationChoice* choice, std::string*
   }
   const std::string current = FullFolder(".");
   if (IsStation(current)) {
-    *choice = {current, "the current folder"};
+    *choice = {current, kChosenByCurrentFolder};
   } else {
     *choice = {ProgramFolder(), "this program's folder"};
   }

@@ -6,6 +6,9 @@
 
 namespace station {
 
+// StationChoice::why of a station found in the current folder.
+constexpr char kChosenByCurrentFolder[] = "the current folder";
+
 struct StationChoice {
   std::string folder;  // full path with a trailing backslash
   std::string why;     // "--station", "the current folder", "this program's folder"

@@ -42,12 +42,9 @@ bool Step(const char* call, const ErrorCluster& error, const char* textLabel, co
   console.Outcome(call, error);
   if (textLabel != nullptr) console.Text(textLabel, text);
   *status = Worse(*status, StatusOf(error));
-  if (JsonReport* report = console.Report()) {
-    if (!error.Status() && error.Code() != 0) {
-      nlohmann::json finding = ClusterJson(error);
-      finding["call"] = call;
-      report->Add("findings", finding);
-    }
+  // In the lines the outcome says it already.
+  if (console.Report() != nullptr && !error.Status() && error.Code() != 0) {
+    console.Found({call, FindingLevel::kWarning, "warning " + std::to_string(error.Code()) + ": " + error.Source().CStr(), {}});
   }
   return !error.Status();
 }
@@ -120,8 +117,8 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWat
   if (!loaded) return status;
   const std::string controller = ControllerDLL_FileName(false).CStr();
   console.Line("  controller library: %s", ControllerDLL_FileName(true).CStr());
-  ShowVersions(controller, ControllerDLL_FileName(true).CStr(), Released(controller),
-               "qelstation update " + controller, console);
+  ShowVersions(controller, ControllerDLL_FileName(true).CStr(), Released(controller), {"update", controller}, "",
+               console);
 
   ErrorCluster identifying;
   watch.Start("ID_Device", "the controller library's ID_Device");
@@ -139,7 +136,7 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWat
   SayCopies(beforeDevice, console);
   NameTheFile(verifying, deviceFile, console);
   if (verified) {
-    ShowVersions(deviceFile, Local(deviceFile), Released(deviceFile), "qelstation update " + deviceFile, console);
+    ShowVersions(deviceFile, Local(deviceFile), Released(deviceFile), {"update", deviceFile}, "", console);
   }
   if (!verified || end == SequenceEnd::kVerifyDevice) return status;
 
@@ -167,7 +164,7 @@ ExitStatus VerifyCommonLibrary(Console& console) {
   ExitStatus status = kExitClean;
   Step("VerifyCommonDeviceDllVersion", common, "  version check", text, &status, console);
   const std::string loaded = CommonDLL_FileName(true).CStr();
-  ShowVersions("qel_dev.dll", loaded, Released("qel_dev.dll"),
+  ShowVersions("qel_dev.dll", loaded, Released("qel_dev.dll"), {},
                "copy '" + Released("qel_dev.dll") + "' over '" + loaded + "'", console);
   return status;
 }

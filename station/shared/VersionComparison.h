@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Console.h"
 #include "ExitStatus.h"
@@ -12,10 +13,11 @@ namespace station {
 // -1 when a is older than b, 0 when equal, 1 when newer; versions as "1.0.0.0".
 int CompareVersions(const std::string& a, const std::string& b);
 
-// Prints "  versions: local ... released ..." and, when they differ, which copy is
-// newer and the command that helps (remedy: such as "qelstation update mockctl.dll");
-// adds the same to the JSON report's "versions".
+// Prints "  versions compared: local ... released ..." and adds the same to the JSON
+// report's "versions"; when they differ, a finding says which copy is newer, with fix
+// (such as {"update", "mockctl.dll"}) as its fix, or with copyAdvice in its text when no
+// command of the tool fixes it.
 void ShowVersions(const std::string& library, const std::string& localPath, const std::string& releasedPath,
-                  const std::string& remedy, Console& console);
+                  const std::vector<std::string>& fix, const std::string& copyAdvice, Console& console);
 
 }  // namespace station

@@ -10,8 +10,9 @@
 //   ODD_THROW         lets a C++ exception out
 //   ODD_CAUGHT        throws and catches a C++ exception inside itself (no fault)
 //   ODD_ABORT         calls abort()
-//   ODD_EXIT          calls exit(3)
-//   ODD_EXIT_PROCESS  calls ExitProcess(3)
+//   ODD_EXIT          calls exit(ODD_EXIT_CODE), 3 unless given
+//   ODD_EXIT_PROCESS  calls ExitProcess(ODD_EXIT_CODE)
+//   ODD_TERMINATE     calls TerminateProcess on its own process with ODD_EXIT_CODE
 //   ODD_OUT_OF_MEMORY asks qel_dev for an array that no 32-bit process can hold
 //   ODD_LEAK          leaves a LabVIEW handle allocated
 //   ODD_KEEP_SLOT     takes a thread-local-storage slot and never frees it
@@ -33,6 +34,10 @@
 #include "qel_dev.h"
 
 #define PLUGIN_EXPORT extern "C" __declspec(dllexport)
+
+#ifndef ODD_EXIT_CODE
+#define ODD_EXIT_CODE 3
+#endif
 
 #ifndef ODD_FAULT_IN
 #define ODD_FAULT_IN "VerifyControllerConnected"
@@ -70,9 +75,11 @@ void Fault(ErrorCluster* error, const char* entry) {
 #elif defined(ODD_ABORT)
   std::abort();
 #elif defined(ODD_EXIT)
-  std::exit(3);
+  std::exit(ODD_EXIT_CODE);
 #elif defined(ODD_EXIT_PROCESS)
-  ExitProcess(3);
+  ExitProcess(ODD_EXIT_CODE);
+#elif defined(ODD_TERMINATE)
+  TerminateProcess(GetCurrentProcess(), ODD_EXIT_CODE);
 #elif defined(ODD_OUT_OF_MEMORY)
   TInt32Array huge(INT32_MAX);
   (void)huge;

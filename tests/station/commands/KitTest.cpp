@@ -60,7 +60,9 @@ class OutsideFolder {
 
 // The build's own tool, run from the bin folder, which holds no station.
 ChildResult Tool(const std::vector<std::string>& arguments) {
-  return RunChild(BinDirectory() + "qelstation.exe", arguments, BinDirectory());
+  ChildResult result = RunChild(BinDirectory() + "qelstation.exe", arguments, BinDirectory());
+  testing_support::KeepJsonDocument(arguments, result.output);
+  return result;
 }
 
 nlohmann::json Parsed(const ChildResult& result) {
