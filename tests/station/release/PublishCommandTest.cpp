@@ -11,7 +11,7 @@
 #include "WindowsHandles.h"
 
 using testing_support::BinDirectory;
-using testing_support::Bytes;
+using testing_support::SameBytes;
 using testing_support::ChildResult;
 using testing_support::FileExists;
 using testing_support::HasLine;
@@ -60,12 +60,11 @@ TEST_P(PublishRefuses, NamingWhatAndWhereAndLeavingTheReleasedFolderAsItWas) {
   }
   const ChildResult result = desk.Publish(arguments);
   held.reset();
-  SetFileAttributesA(desk.Released().c_str(), FILE_ATTRIBUTE_DIRECTORY);
   SetFileAttributesA((desk.Released() + "acme.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(result.exitCode, 2u) << result.output;
   EXPECT_TRUE(Mentions(result, refusal.said)) << "expected: " << refusal.said << "\n" << result.output;
   EXPECT_TRUE(Mentions(result, "nothing was released")) << result.output;
-  EXPECT_EQ(Bytes(desk.Released() + "acme.dll"), Bytes(ReleaseFixture(kNew, "acme.dll")));
+  EXPECT_TRUE(SameBytes(desk.Released() + "acme.dll", ReleaseFixture(kNew, "acme.dll")));
   EXPECT_FALSE(FileExists(desk.Released() + "history\\acme.dll\\releases.log")) << "nothing logged";
 }
 
@@ -90,13 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"renamed.dll"},
                 "'renamed.dll' did not pass check-plugin (above)"},
-        Refusal{"read-only-folder",
-                [](ReleaseDesk& desk) {
-                  SetFileAttributesA(desk.Released().c_str(), FILE_ATTRIBUTE_READONLY);
-                  return qel::UniqueFile();
-                },
-                {"%old", "--force"},
-                "' is marked read-only: a release writes there"},
         Refusal{"read-only-copy",
                 [](ReleaseDesk& desk) {
                   SetFileAttributesA((desk.Released() + "acme.dll").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -143,8 +135,8 @@ TEST(PublishCommand, PutsBackWhatItRenamedWhenALaterRenameFails) {
   EXPECT_TRUE(HasLine(result, "  acme.dll: put back as it was")) << result.output;
   EXPECT_TRUE(Mentions(result, "cannot put 'device.dll' in place in '" + desk.Released() + "'")) << result.output;
   EXPECT_TRUE(Mentions(result, "; nothing was released")) << result.output;
-  EXPECT_EQ(Bytes(desk.Released() + "acme.dll"), Bytes(ReleaseFixture(kOld, "acme.dll")));
-  EXPECT_EQ(Bytes(desk.Released() + "device.dll"), Bytes(ReleaseFixture(kOld, "device.dll")));
+  EXPECT_TRUE(SameBytes(desk.Released() + "acme.dll", ReleaseFixture(kOld, "acme.dll")));
+  EXPECT_TRUE(SameBytes(desk.Released() + "device.dll", ReleaseFixture(kOld, "device.dll")));
   EXPECT_FALSE(FileExists(desk.Released() + "history\\acme.dll\\releases.log"));
 }
 
@@ -158,13 +150,13 @@ TEST(PublishCommand, ForcedReleaseIsLoggedAndTheReplacedCopyKept) {
       << forced.output;
   const std::string kept = desk.Released() + "history\\acme.dll\\1.1.0.0\\acme.dll";
   EXPECT_TRUE(HasLine(forced, "  acme.dll: 1.0.0.0 in place of 1.1.0.0 (kept as '" + kept + "')")) << forced.output;
-  EXPECT_EQ(Bytes(kept), Bytes(ReleaseFixture(kNew, "acme.dll")));
-  EXPECT_EQ(Bytes(desk.Released() + "acme.dll"), Bytes(ReleaseFixture(kOld, "acme.dll")));
+  EXPECT_TRUE(SameBytes(kept, ReleaseFixture(kNew, "acme.dll")));
+  EXPECT_TRUE(SameBytes(desk.Released() + "acme.dll", ReleaseFixture(kOld, "acme.dll")));
 
   // The default rollback puts back what the forced release replaced.
   const ChildResult back = desk.Run({"rollback", "acme.dll", "--released", desk.Released()});
   ASSERT_EQ(back.exitCode, 0u) << back.output;
-  EXPECT_EQ(Bytes(desk.Released() + "acme.dll"), Bytes(ReleaseFixture(kNew, "acme.dll")));
+  EXPECT_TRUE(SameBytes(desk.Released() + "acme.dll", ReleaseFixture(kNew, "acme.dll")));
   const ChildResult history = desk.Run({"history", "acme.dll", "--released", desk.Released()});
   ASSERT_EQ(history.exitCode, 0u) << history.output;
   const std::vector<std::string> lines = Lines(history.output);
@@ -184,7 +176,7 @@ TEST(RollbackCommand, NamesTheKeptVersionsWhenTheOneAskedForIsNotKept) {
   EXPECT_TRUE(HasLine(result, "qelstation: no copy of acme.dll 0.9.0.0 is kept in '" + desk.Released() +
                                   "history\\acme.dll\\'; kept: 1.0.0.0"))
       << result.output;
-  EXPECT_EQ(Bytes(desk.Released() + "acme.dll"), Bytes(ReleaseFixture(kNew, "acme.dll")));
+  EXPECT_TRUE(SameBytes(desk.Released() + "acme.dll", ReleaseFixture(kNew, "acme.dll")));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // release tests publish, and the versions of the line's fixture libraries.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,15 @@ inline std::string Bytes(const std::string& path) {
   return bytes;
 }
 
+// Whether the file at path holds exactly the bytes of the file at expected (said without
+// the bytes themselves).
+inline ::testing::AssertionResult SameBytes(const std::string& path, const std::string& expected) {
+  const std::string got = Bytes(path), want = Bytes(expected);
+  if (!want.empty() && got == want) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "'" << path << "' (" << got.size() << " bytes) is not a copy of '" << expected
+                                       << "' (" << want.size() << " bytes)";
+}
+
 // The tool in a folder of its own (no qel_dev.rsc: it works on --released), and the
 // released folder "Released\" in it.
 class ReleaseDesk : public ToolStation {
@@ -37,7 +48,9 @@ class ReleaseDesk : public ToolStation {
   void Place(const std::string& source) { Copy(source, "Released\\" + qel::FileNamePart(source)); }
   ChildResult Publish(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), "publish");
-    arguments.insert(arguments.end(), {"--released", Released()});
+    if (std::find(arguments.begin(), arguments.end(), "--released") == arguments.end()) {
+      arguments.insert(arguments.end(), {"--released", Released()});
+    }
     return Run(arguments);
   }
 };
