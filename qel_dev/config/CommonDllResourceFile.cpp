@@ -6,7 +6,7 @@
 #include "ErrorCodes.h"
 #include "FileUtilities.h"
 #include "ResourceFileSearch.h"
-#include "config/ResourceStringTable.h"
+#include "pe/ResourceStringTable.h"
 
 namespace {
 

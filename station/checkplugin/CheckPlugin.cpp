@@ -14,6 +14,7 @@
 #include "CommandFunctions.h"
 #include "Findings.h"
 #include "JsonReport.h"
+#include "ModulePath.h"
 #include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
@@ -105,12 +106,6 @@ std::vector<std::string> CheckImports(const std::string& path, const PeImage& im
     }
   }
   return beside;
-}
-
-std::string ThisProgram() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return std::string(path, length);
 }
 
 // A new folder under the temporary folder, removed with everything in it.
@@ -273,7 +268,7 @@ void RunCycle(const std::vector<std::string>& files, const std::string& device, 
               Findings& findings, Console& console) {
   ScratchFolder scratch;
   const std::string program = scratch.Path() + "qelstation.exe";
-  if (scratch.Path().empty() || !CopyFileA(ThisProgram().c_str(), program.c_str(), FALSE) ||
+  if (scratch.Path().empty() || !CopyFileA(qel::ModulePath(nullptr).c_str(), program.c_str(), FALSE) ||
       !CopyFileA(CommonDLL_FileName(true).CStr(), (scratch.Path() + "qel_dev.dll").c_str(), FALSE) ||
       !CopyInto(scratch, files)) {
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");

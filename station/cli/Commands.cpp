@@ -22,7 +22,8 @@ constexpr char kRscHelp[] =
     "show: the seven values of FILE (default: the station's qel_dev.rsc), as the platform\n"
     "reads them. set: gives KEY the value VALUE (\"\" removes it) and writes the file anew,\n"
     "through a temporary file that then takes its place, so a failed write leaves the old\n"
-    "file. Keys: RELEASED_DLL_PATH FIRMWARE_PATH PROFILE_PATH CONTROLLER_LIST_FILE\n"
+    "file; a damaged file is left alone. repair: writes a damaged FILE anew with every\n"
+    "value that can still be read whole and names those that cannot. Keys: RELEASED_DLL_PATH FIRMWARE_PATH PROFILE_PATH CONTROLLER_LIST_FILE\n"
     "REVISION_CHECK_FILE LOCAL_DLL_PATH MENU_PATH.\n";
 static_assert(NamesEveryKey(kRscHelp), "rsc's help names every key of ConfigurationKeys.def");
 
@@ -132,7 +133,8 @@ const Command kCommands[] = {
              "                [--controller ENTRY]",
      "makes a station folder: folders, controller list, qel_dev.rsc, libraries",
      "Makes DIR a working station: its folders (Released, Local, Firmware, Profiles, Menu),\n"
-     "a controller list with a commented example, a revision check file, qel_dev.rsc\n"
+     "a controller list (and its example in controllers-example.txt beside it: the list\n"
+     "holds no comments), a revision check file, qel_dev.rsc\n"
      "(written by this tool: no compiler needed) and copies of qel_dev.dll (also into the\n"
      "released folder, where verify compares it), vecxml.dll and this program. A flag\n"
      "puts a place elsewhere (a folder ends in a backslash; a relative one lies in DIR);\n"
@@ -140,8 +142,8 @@ const Command kCommands[] = {
      "holds a qel_dev.rsc already.\n",
      "--released --local --firmware --profiles --controller-list --revision-file --menu --controller",
      1, 1, RunInit, false, false},
-    {"rsc", "rsc show [FILE] | rsc set KEY VALUE [FILE]", "shows or changes a value of qel_dev.rsc",
-     kRscHelp, "", 1, 4, RunRsc, false, false},
+    {"rsc", "rsc show [FILE] | rsc set KEY VALUE [FILE] | rsc repair [FILE]", "shows, changes or repairs qel_dev.rsc",
+     kRscHelp, "--json", 1, 4, RunRsc, false, false},
     {"publish", "publish FILE... [--device DEV] [--released DIR] [--force] [--options TEXT] [--timeout SECONDS]",
      "checks libraries and releases them into the line's released folder", kPublishHelp,
      "--released --device --force --options --timeout --json", 1, 64, RunPublish, false},

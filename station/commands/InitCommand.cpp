@@ -1,11 +1,12 @@
 // InitCommand.cpp - init: a working station folder made by the tool alone.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "CommandFunctions.h"
 #include "ConfigurationFile.h"
+#include "LockFile.h"
+#include "ModulePath.h"
 #include "StationChoice.h"
 #include "qel_dev.h"
 
@@ -31,10 +32,15 @@ constexpr Place kPlaces[] = {
 };
 static_assert(FollowsTheList(kPlaces), "one place per key of ConfigurationKeys.def, in its order");
 
-// qel_dev tries every line as an entry, this one too: it stands last, where a line above
-// that loads keeps it from being tried.
+// qel_dev tries every line of the list as an entry, so the example stands in a note
+// beside it, never in the list.
 const char kListExample[] =
-    "# example (qel_dev tries this line too; keep it last): mockctl.dll|port=3\r\n";
+    "The controller list beside this note holds one library entry a line, tried in order\r\n"
+    "until one loads: a file name in the local or released folder, optionally '|' and\r\n"
+    "the options handed to the controller. It holds no comments: every line is an entry.\r\n"
+    "\r\n"
+    "Example line:\r\n"
+    "mockctl.dll|port=3\r\n";
 
 // A full path: absolute as given, a relative one inside the station folder; a folder
 // gets its final backslash.
@@ -64,15 +70,17 @@ bool MakeFolder(const std::string& path, Console& console) {
   return true;
 }
 
+// Each file of the layout goes through qel::LockFile and never over one that is there: a
+// station that runs meanwhile sees the file whole or not at all.
 bool WriteNew(const std::string& path, const std::string& content, const char* what, Console& console) {
-  if (IsFile(path)) {
+  qel::LockFileFault fault;
+  if (IsFile(path) ||
+      (!qel::WriteFileWhole(path.c_str(), content.data(), content.size(), qel::IfTargetExists::Keep, &fault) &&
+       IsFile(path))) {
     console.Line("  %s %s: there already, kept", what, path.c_str());
     return true;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  bool written = file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) {
+  if (fault.step != qel::LockFileFault::Step::None) {
     console.Fault("cannot write the %s '%s'", what, path.c_str());
     return false;
   }
@@ -86,12 +94,14 @@ bool CopyIn(const std::string& source, const std::string& target, Console& conso
                   target.c_str());
     return false;
   }
-  if (!CopyFileA(source.c_str(), target.c_str(), TRUE)) {
-    if (IsFile(target)) {
-      console.Line("  %s: there already, kept", target.c_str());
-      return true;
-    }
-    console.Fault("cannot copy '%s' to '%s' (Windows error %lu)", source.c_str(), target.c_str(), GetLastError());
+  qel::LockFileFault fault;
+  if (IsFile(target) ||
+      (!qel::CopyFileWhole(source.c_str(), target.c_str(), qel::IfTargetExists::Keep, &fault) && IsFile(target))) {
+    console.Line("  %s: there already, kept", target.c_str());
+    return true;
+  }
+  if (fault.step != qel::LockFileFault::Step::None) {
+    console.Fault("cannot copy '%s' to '%s' (Windows error %lu)", source.c_str(), target.c_str(), fault.windowsError);
     return false;
   }
   console.Line("  copied %s to %s", source.c_str(), target.c_str());
@@ -146,17 +156,19 @@ ExitStatus RunInit(const Options& options, Console& console) {
     made = made && (parent == folder || MakeFolder(parent, console));
   }
   const std::string list = values["CONTROLLER_LIST_FILE"], revision = values["REVISION_CHECK_FILE"];
-  const std::string entries = (options.controllerEntry.empty() ? "" : options.controllerEntry + "\r\n") + kListExample;
-  if (InStation(folder, list)) made = made && WriteNew(list, entries, "controller list", console);
+  const std::string entries = options.controllerEntry.empty() ? "" : options.controllerEntry + "\r\n";
+  if (InStation(folder, list)) {
+    made = made && WriteNew(list, entries, "controller list", console);
+    const std::string note = list.substr(0, list.find_last_of('\\') + 1) + "controllers-example.txt";
+    made = made && WriteNew(note, kListExample, "the controller list's example", console);
+  }
   if (InStation(folder, revision)) made = made && WriteNew(revision, "1\r\n", "revision check file", console);
 
   const std::string library = CommonDLL_FileName(true).CStr();
   const std::string program = ProgramFolder();
   made = made && CopyIn(library, folder + "qel_dev.dll", console);
   made = made && CopyIn(program + "vecxml.dll", folder + "vecxml.dll", console);
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  made = made && CopyIn(self, folder + "qelstation.exe", console);
+  made = made && CopyIn(qel::ModulePath(nullptr), folder + "qelstation.exe", console);
   // verify compares qel_dev.dll with the released copy.
   const std::string released = values["RELEASED_DLL_PATH"];
   if (InStation(folder, released)) made = made && CopyIn(library, released + "qel_dev.dll", console);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "ModulePath.h"
 #include "ResourceFileSearch.h"
 #include "qel_dev.h"
 
@@ -20,12 +21,6 @@ bool IsStation(const std::string& folder) {
   return IsFile(folder + "qel_dev.dll") && IsFile(folder + qel::kResourceFileName);
 }
 
-std::string ModulePath(HMODULE module) {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? path : "";
-}
-
 }  // namespace
 
 bool IsFolder(const std::string& path) {
@@ -39,7 +34,7 @@ bool IsFile(const std::string& path) {
 }
 
 std::string ProgramFolder() {
-  std::string program = ModulePath(nullptr);
+  std::string program = qel::ModulePath(nullptr);
   return program.substr(0, program.find_last_of('\\') + 1);
 }
 
@@ -84,8 +79,8 @@ bool LoadStationLibrary(const StationChoice& choice, std::string* problem) {
   }
   HMODULE loaded = GetModuleHandleA("qel_dev.dll");
   if (loaded != nullptr) {
-    if (lstrcmpiA(ModulePath(loaded).c_str(), library.c_str()) == 0) return true;
-    *problem = "this program already uses '" + ModulePath(loaded) + "', not the station's '" + library + "'";
+    if (lstrcmpiA(qel::ModulePath(loaded).c_str(), library.c_str()) == 0) return true;
+    *problem = "this program already uses '" + qel::ModulePath(loaded) + "', not the station's '" + library + "'";
     return false;
   }
   if (LoadLibraryExA(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) == nullptr) {

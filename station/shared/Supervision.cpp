@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "CrashReport.h"
 #include "JsonReport.h"
 #include "WindowsHandles.h"
 
@@ -40,21 +41,11 @@ void WriteDocument(const JsonReport& report) {
   Write("doc", report.Document().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-LONG WINAPI OnChildCrash(EXCEPTION_POINTERS* exception) {
-  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-  char where[MAX_PATH + 32] = "an unknown module";
-  HMODULE module = nullptr;
-  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         static_cast<LPCSTR>(record.ExceptionAddress), &module)) {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(module, path, MAX_PATH);
-    std::snprintf(where, sizeof where, "%s+0x%lX", path,
-                  static_cast<unsigned long>(static_cast<const char*>(record.ExceptionAddress) -
-                                             reinterpret_cast<const char*>(module)));
-  }
-  TellCrash(record.ExceptionCode, where);
+void OnChildCrash(const CrashSite& site) {
+  char offset[32];
+  std::snprintf(offset, sizeof offset, "+0x%lX", static_cast<unsigned long>(site.offset));
+  TellCrash(site.code, (site.module.empty() ? site.ShortPlace() : site.module + offset).c_str());
   TerminateProcess(GetCurrentProcess(), kExitCycleCrashed);
-  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 // abort(), and what an exception that leaves a plug-in ends in, through the one C
@@ -183,7 +174,7 @@ bool OpenChildChannel(const std::string& channel) {
   g_child.channel = CreateFileA(channel.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (g_child.channel == INVALID_HANDLE_VALUE) return false;
-  SetUnhandledExceptionFilter(OnChildCrash);
+  ReportCrashesThrough(OnChildCrash);
   std::signal(SIGABRT, OnChildAbort);
   return true;
 }

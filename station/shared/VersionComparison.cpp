@@ -56,7 +56,8 @@ void ShowVersions(const std::string& library, const std::string& localPath, cons
                      "the local copy is newer than the released one: release it, or put the released (older) copy back" + how,
                      fix});
     }
-  } else if (released.empty()) {
+    // A missing released folder is the station's finding, said once before this one.
+  } else if (released.empty() && IsFolder(releasedPath.substr(0, releasedPath.find_last_of('\\') + 1))) {
     console.Found({library, FindingLevel::kWarning,
                    "the released copy '" + releasedPath + "' is missing or has no version; release the library there",
                    {}});

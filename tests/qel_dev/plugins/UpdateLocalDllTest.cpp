@@ -144,7 +144,7 @@ TEST(UpdateLocalDLL, WorksInALocalFolderOf250Characters) {
     auto value = values.find(key.name);
     if (value != values.end()) strings[key.stringId] = std::u16string(value->second.begin(), value->second.end());
   }
-  const std::vector<unsigned char> module = station::StringTableModule(strings);
+  const std::vector<unsigned char> module = pe::StringTableModule(strings);
   std::ofstream(station.Path() + "qel_dev.rsc", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(module.data()), std::streamsize(module.size()));
   station.Released("v1001", "lib.dll");

@@ -7,8 +7,8 @@
 
 #include "ErrorCodes.h"
 #include "StateCache.h"
-#include "config/LockObjects.h"
-#include "config/ModuleHandle.h"
+#include "lock/LockObjects.h"
+#include "lifetime/ModuleHandle.h"
 
 void* ResourceLock::LockHandle = nullptr;
 void* ResourceLock::SharedMemHandle = nullptr;
