@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <ostream>
 
@@ -177,6 +179,16 @@ TEST(RollbackCommand, NamesTheKeptVersionsWhenTheOneAskedForIsNotKept) {
                                   "history\\acme.dll\\'; kept: 1.0.0.0"))
       << result.output;
   EXPECT_TRUE(SameBytes(desk.Released() + "acme.dll", ReleaseFixture(kNew, "acme.dll")));
+
+  const ChildResult back = desk.Run({"rollback", "acme.dll", "--released", desk.Released(), "--json"});
+  EXPECT_EQ(back.exitCode, 0u) << back.output;
+  const nlohmann::json document = nlohmann::json::parse(back.output, nullptr, false);
+  ASSERT_FALSE(document.is_discarded()) << back.output;
+  EXPECT_EQ(document["release"]["done"], true);
+  EXPECT_EQ(document["release"]["files"][0]["kind"], "rollback");
+  EXPECT_EQ(document["release"]["files"][0]["replaced"], "1.1.0.0");
+  EXPECT_EQ(document["release"]["files"][0]["kept_as"], desk.Released() + "history\\acme.dll\\1.1.0.0\\acme.dll");
+  EXPECT_TRUE(SameBytes(desk.Released() + "acme.dll", ReleaseFixture(kOld, "acme.dll")));
 }
 
 }  // namespace
