@@ -41,6 +41,24 @@ nlohmann::json ItemJson(const ReleasedFolder& folder, const ReleaseItem& item) {
           {"kept_as", item.keptAs.empty() ? nlohmann::json(nullptr) : nlohmann::json(folder.Kept(item.name, item.keptAs))}};
 }
 
+// A station that reads the released copy without letting it be deleted (a version check)
+// holds a rename off for a moment: the file is staged anew and the rename tried again.
+constexpr int kRenameAttempts = 20;
+constexpr DWORD kRenamePauseMs = 100;
+
+bool PutInPlace(const ReleasedFolder& folder, const ReleaseItem& item, std::unique_ptr<qel::LockFile>& staged) {
+  for (int attempt = 1;; ++attempt) {
+    if (staged->Commit()) return true;
+    const qel::LockFileFault fault = staged->Fault();
+    const bool held = fault.step == qel::LockFileFault::Step::Rename &&
+                      (fault.windowsError == ERROR_SHARING_VIOLATION || fault.windowsError == ERROR_ACCESS_DENIED);
+    if (!held || attempt == kRenameAttempts) return false;
+    Sleep(kRenamePauseMs);
+    staged.reset(new qel::LockFile(folder.Released(item.name).c_str()));
+    if (!staged->CopyFrom(item.source.c_str())) return false;
+  }
+}
+
 }  // namespace
 
 bool ChooseReleasedFolder(const std::string& given, std::string* folder, std::string* problem) {
@@ -125,7 +143,7 @@ bool PlaceReleases(const ReleasedFolder& folder, std::vector<ReleaseItem>& items
     }
   }
   for (size_t i = 0; i < items.size(); ++i) {
-    if (staged[i]->Commit()) continue;
+    if (PutInPlace(folder, items[i], staged[i])) continue;
     *problem = LockFileProblem("cannot put '" + items[i].name + "' in place in '" + folder.Path() + "'",
                                staged[i]->Fault());
     std::string left;

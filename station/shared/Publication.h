@@ -7,7 +7,8 @@
 // as the old file whole or the new one whole. When a rename fails, the files renamed
 // before it are put back from their kept copies (or removed, where the name was new), so
 // the folder ends as it began as far as the file system allows; what could not be put
-// back is said.
+// back is said. A rename that a reader holds off (a sharing violation) is tried again
+// for up to two seconds first.
 #pragma once
 
 #include <string>

@@ -109,7 +109,7 @@ bool ReleasedFolder::Records(const std::string& name, std::vector<ReleaseRecord>
   if (GetFileAttributesA(log.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
   std::vector<unsigned char> bytes;
   if (!ReadWholeFile(log, &bytes)) {
-    *problem = Fault("cannot read the release log", log, GetLastError());
+    *problem = "cannot read the release log '" + log + "'";
     return false;
   }
   const std::string text(bytes.begin(), bytes.end());
@@ -159,7 +159,7 @@ bool ReleasedFolder::Log(const std::string& name, const std::vector<ReleaseRecor
   const std::string log = HistoryOf(name) + kLogName;
   std::vector<unsigned char> bytes;
   if (GetFileAttributesA(log.c_str()) != INVALID_FILE_ATTRIBUTES && !ReadWholeFile(log, &bytes)) {
-    *problem = Fault("cannot read the release log", log, GetLastError());
+    *problem = "cannot read the release log '" + log + "'";
     return false;
   }
   if (!MakeFolder(path_ + "history\\", problem) || !MakeFolder(HistoryOf(name), problem)) return false;
