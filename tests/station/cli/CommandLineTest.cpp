@@ -104,7 +104,7 @@ TEST(CommandLine, CommandHelpShowsItsUsageAndExitCodes) {
   for (auto arguments : {std::vector<const char*>{"lock", "--help"}, std::vector<const char*>{"help", "lock"}}) {
     ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: qelstation lock [--hold SECONDS] [--timeout SECONDS]\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("usage: qelstation lock [--hold SECONDS] [--lock-timeout SECONDS]\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("  64  usage"), std::string::npos);
   }
 }
@@ -126,8 +126,35 @@ TEST(CommandLine, UsageMistakesExit64WithTheUsageOnStandardError) {
   EXPECT_EQ(bad.status, 64);
   EXPECT_EQ(bad.err,
             "qelstation: option '--hold' takes whole seconds from 0 to 86400, not 'soon'\n"
-            "usage: qelstation lock [--hold SECONDS] [--timeout SECONDS]\n");
+            "usage: qelstation lock [--hold SECONDS] [--lock-timeout SECONDS]\n");
   EXPECT_EQ(bad.out, "");
+}
+
+// Each help says what its command's flags say about --json, and the exit codes of the one
+// list, every code with its line.
+TEST(CommandLine, EveryHelpSaysWhetherItTakesJsonAndListsEveryExitCode) {
+  size_t count = 0;
+  const Command* commands = station::CommandTable(&count);
+  for (size_t i = 0; i < count; ++i) {
+    if (commands[i].hidden) continue;
+    ToolRun run = RunTool({commands[i].name, "--help"});
+    Options options;
+    std::string problem;
+    const char* json[] = {"--json", "--help"};
+    const bool takesJson = ParseArguments(commands[i], 2, json, &options, &problem);
+    EXPECT_NE(run.out.find(takesJson ? "--json: one JSON document" : "Takes no --json."), std::string::npos)
+        << commands[i].name << ":\n" << run.out;
+#define QEL_EXPECT_CODE(name, value, meaning, help)                                               \
+    EXPECT_NE(run.out.find("  " + std::string(std::to_string(value) + "   ").substr(0, 4) + help), \
+              std::string::npos)                                                                  \
+        << commands[i].name << " lacks code " << value << ":\n" << run.out;
+    QEL_EXIT_CODES(QEL_EXPECT_CODE)
+#undef QEL_EXPECT_CODE
+  }
+  EXPECT_NE(RunTool({"update", "--help"}).out.find("--json: one JSON document"), std::string::npos);
+  EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, load, verify, update, lock, check-plugin, rsc)"),
+            std::string::npos)
+      << RunTool({"--help"}).out;
 }
 
 }  // namespace
