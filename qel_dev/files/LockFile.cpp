@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace qel {
@@ -17,6 +18,9 @@ constexpr int kNameAttempts = 64;
 
 constexpr DWORD kCopyChunk = 64 * 1024;
 
+// The most characters of one folder entry's name.
+constexpr size_t kLongestName = 255;
+
 std::wstring Wide(const char* text) {
   const int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   if (units <= 1) return std::wstring();
@@ -24,6 +28,15 @@ std::wstring Wide(const char* text) {
   MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], units);
   wide.resize(size_t(units - 1));
   return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return std::string();
+  std::string narrow(size_t(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], bytes, nullptr, nullptr);
+  narrow.resize(size_t(bytes - 1));
+  return narrow;
 }
 
 // path made absolute and given the "\\?\" prefix (a share: "\\?\UNC\"); "" when Windows
@@ -40,6 +53,13 @@ std::wstring ExtendedPath(const char* path) {
   if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0) return full;
   if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
+}
+
+// An extended-length path as a reader writes it: without the "\\?\" prefix.
+std::wstring Plain(const std::wstring& extended) {
+  if (extended.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\" + extended.substr(7);
+  if (extended.compare(0, 4, L"\\\\?\\") == 0) return extended.substr(4);
+  return extended;
 }
 
 }  // namespace
@@ -63,10 +83,13 @@ LockFile::LockFile(const char* target) : target_(ExtendedPath(target)) {
     return;
   }
   const std::string process = std::to_string(GetCurrentProcessId());
+  const size_t nameAt = target_.find_last_of(L'\\') + 1;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string suffix = "." + process + "-" + std::to_string(InterlockedIncrement(&besideCount)) + ".tmp";
-    beside_ = target_ + Wide(suffix.c_str());
-    besideName_ = target + suffix;
+    // A name that has no room for the suffix within a folder entry's limit is cut first.
+    const size_t keep = std::min(target_.size() - nameAt, kLongestName - suffix.size());
+    beside_ = target_.substr(0, nameAt + keep) + Wide(suffix.c_str());
+    besideName_ = Narrow(Plain(beside_));
     HANDLE file = CreateFileW(beside_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file != INVALID_HANDLE_VALUE) {

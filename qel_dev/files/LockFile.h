@@ -10,7 +10,8 @@
 //
 // Contract:
 // - The beside file is "<target>.<process id>-<n>.tmp", in the target's own folder, so
-//   the rename never crosses a volume or a share. Its name is unique per process and
+//   the rename never crosses a volume or a share (a target name too long for the suffix
+//   within the 255 characters of a folder entry is cut before it). Its name is unique per process and
 //   write, so writers side by side (first use of one plug-in by several stations, two
 //   publishes) never share one; the last rename wins. Only a process killed in the middle
 //   leaves its beside file behind.
@@ -60,7 +61,7 @@ class LockFile {
   // succeeds, the beside file is gone afterwards and the object is spent.
   bool Commit(IfTargetExists existing = IfTargetExists::Replace);
 
-  // The beside file's name as given to Windows (for messages).
+  // The beside file's full path (for messages).
   const std::string& BesideName() const { return besideName_; }
   const LockFileFault& Fault() const { return fault_; }
 

@@ -18,6 +18,7 @@
 #include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
+#include "ResourceFileSearch.h"
 #include "VersionResourceCheck.h"
 #include "WholeFile.h"
 #include "qel_dev.h"
@@ -88,7 +89,7 @@ bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 std::vector<std::string> CheckImports(const std::string& path, const PeImage& image, Findings& findings) {
   std::vector<std::string> beside;
   for (const std::string& dll : image.imports) {
-    if (strcasecmp(dll.c_str(), "qel_dev.dll") == 0) {
+    if (strcasecmp(dll.c_str(), qel::kLibraryFileName) == 0) {
       findings.Ok("imports " + dll + " (the station's common library)");
     } else if (IsWindowsDll(dll)) {
       findings.Ok("imports " + dll + " (Windows)");
@@ -269,7 +270,7 @@ void RunCycle(const std::vector<std::string>& files, const std::string& device, 
   ScratchFolder scratch;
   const std::string program = scratch.Path() + "qelstation.exe";
   if (scratch.Path().empty() || !CopyFileA(qel::ModulePath(nullptr).c_str(), program.c_str(), FALSE) ||
-      !CopyFileA(CommonDLL_FileName(true).CStr(), (scratch.Path() + "qel_dev.dll").c_str(), FALSE) ||
+      !CopyFileA(CommonDLL_FileName(true).CStr(), (scratch.Path() + qel::kLibraryFileName).c_str(), FALSE) ||
       !CopyInto(scratch, files)) {
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");
     return;

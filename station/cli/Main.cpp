@@ -8,13 +8,14 @@
 
 #include "Commands.h"
 #include "CrashReport.h"
+#include "ResourceFileSearch.h"
 
 namespace {
 
 // qel_dev.dll is bound at the first call: to the copy the tool loaded for its station.
 FARPROC WINAPI BindToLoadedQelDev(unsigned notification, PDelayLoadInfo info) {
-  if (notification != dliNotePreLoadLibrary || lstrcmpiA(info->szDll, "qel_dev.dll") != 0) return nullptr;
-  return reinterpret_cast<FARPROC>(GetModuleHandleA("qel_dev.dll"));
+  if (notification != dliNotePreLoadLibrary || lstrcmpiA(info->szDll, qel::kLibraryFileName) != 0) return nullptr;
+  return reinterpret_cast<FARPROC>(GetModuleHandleA(qel::kLibraryFileName));
 }
 
 // A crash ends the tool with its own code and says where.

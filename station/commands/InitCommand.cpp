@@ -7,6 +7,7 @@
 #include "ConfigurationFile.h"
 #include "LockFile.h"
 #include "ModulePath.h"
+#include "ResourceFileSearch.h"
 #include "StationChoice.h"
 #include "qel_dev.h"
 
@@ -119,7 +120,7 @@ ExitStatus RunInit(const Options& options, Console& console) {
   }
   std::string folder = full;
   if (folder.back() != '\\') folder += '\\';
-  const std::string configuration = folder + "qel_dev.rsc";
+  const std::string configuration = folder + qel::kResourceFileName;
   if (IsFile(configuration)) {
     console.Fault("'%s' exists: %s is a station already; 'qelstation rsc set KEY VALUE %s' changes a value",
                   configuration.c_str(), folder.c_str(), configuration.c_str());
@@ -166,12 +167,12 @@ ExitStatus RunInit(const Options& options, Console& console) {
 
   const std::string library = CommonDLL_FileName(true).CStr();
   const std::string program = ProgramFolder();
-  made = made && CopyIn(library, folder + "qel_dev.dll", console);
+  made = made && CopyIn(library, folder + qel::kLibraryFileName, console);
   made = made && CopyIn(program + "vecxml.dll", folder + "vecxml.dll", console);
   made = made && CopyIn(qel::ModulePath(nullptr), folder + "qelstation.exe", console);
   // verify compares qel_dev.dll with the released copy.
   const std::string released = values["RELEASED_DLL_PATH"];
-  if (InStation(folder, released)) made = made && CopyIn(library, released + "qel_dev.dll", console);
+  if (InStation(folder, released)) made = made && CopyIn(library, released + qel::kLibraryFileName, console);
   if (!made) return kExitError;
 
   std::string problem;

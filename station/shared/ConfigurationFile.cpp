@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LockFile.h"
+#include "PathParts.h"
 #include "PeFile.h"
 #include "StringTableModule.h"
 #include "StringTableReading.h"
@@ -108,13 +109,18 @@ bool WriteConfigurationFile(const std::string& path, const ConfigurationValues& 
     return false;
   }
   if (!file.Open()) {
-    *problem = WindowsError("cannot make a temporary file beside", path, file.Fault().windowsError);
+    *problem = WindowsError("cannot make a temporary file in the folder", qel::DirectoryPart(path),
+                            file.Fault().windowsError);
     return false;
   }
-  if (!file.Write(module.data(), module.size()) || !file.Commit()) {
+  if (!file.Write(module.data(), module.size())) {
+    *problem = "cannot write the temporary file '" + file.BesideName() + "'";
+    return false;
+  }
+  if (!file.Commit()) {
     *problem = file.Fault().step == qel::LockFileFault::Step::Rename
                    ? WindowsError("cannot put the new file in place of", path, file.Fault().windowsError)
-                   : WindowsError("cannot write the temporary file", file.BesideName(), file.Fault().windowsError);
+                   : "cannot write the temporary file '" + file.BesideName() + "'";
     return false;
   }
   return true;

@@ -157,6 +157,20 @@ TEST_F(LockFileTest, ACopyOfAMissingSourceLeavesTheTargetAsItWas) {
   EXPECT_EQ(std::vector<std::string>{"target.dll"}, Names(folder_.Path()));
 }
 
+// A name with no room for the suffix within a folder entry's 255 characters: the beside
+// file's name is cut, still in the same folder, and the target gets its whole name.
+TEST_F(LockFileTest, ATargetNameOf250CharactersIsWritten) {
+  const std::string name = std::string(246, 'n') + ".dll";
+  LockFile file(Path(name).c_str());
+  ASSERT_TRUE(file.Open()) << file.Fault().windowsError;
+  EXPECT_EQ(folder_.Path(), file.BesideName().substr(0, folder_.Path().size()));
+  EXPECT_LE(file.BesideName().size() - folder_.Path().size(), 255u);
+  ASSERT_TRUE(file.Write("new", 3) && file.Commit());
+  EXPECT_EQ("new", Content(Path(name)));
+  EXPECT_EQ(std::vector<std::string>{name}, Names(folder_.Path()));
+  DeleteFileW(Extended(Path(name)).c_str());
+}
+
 // Folders that the narrow calls cannot reach: one where the target just fits under 260
 // characters (a beside name longer than the target's no longer would) and one past it.
 TEST_F(LockFileTest, WritesAndCopiesIntoFoldersPastTheNarrowLimit) {

@@ -258,7 +258,7 @@ TEST(RscCommand, RefusesWhatQelDevCannotReadAndKeepsTheFile) {
       {{"rsc", "show", station / "missing.rsc"}, 2, "qelstation: cannot read '" + (station / "missing.rsc") +
        "' (Windows error 2)"},
       {{"rsc", "set", "FIRMWARE_PATH", "x\\", station / "missing\\qel_dev.rsc"}, 2,
-       "qelstation: cannot make a temporary file beside '" + (station / "missing\\qel_dev.rsc") +
+       "qelstation: cannot make a temporary file in the folder '" + (station / "missing\\") +
            "' (Windows error 3); '" + (station / "missing\\qel_dev.rsc") + "' is left as it was"},
   };
   for (const Case& c : cases) {
