@@ -15,6 +15,7 @@
 #include "LockFile.h"
 #include "PathParts.h"
 #include "ReleasedFolder.h"
+#include "ResourceFileSearch.h"
 #include "StationChoice.h"
 #include "SurveyPage.h"
 #include "VersionComparison.h"
@@ -26,7 +27,7 @@ namespace station {
 namespace {
 
 // The libraries every station runs besides its plug-ins; they lie in the station folder.
-const char* const kPlatformLibraries[] = {"qel_dev.dll", "vecxml.dll"};
+const char* const kPlatformLibraries[] = {qel::kLibraryFileName, "vecxml.dll"};
 
 bool IsAbsolute(const std::string& path) {
   return path.size() >= 2 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
@@ -110,7 +111,7 @@ StationRow Survey(const GivenStation& station, std::vector<std::string>* plugins
   row.reached = true;
   ConfigurationValues values;
   std::string problem;
-  const std::string rsc = row.folder + "qel_dev.rsc";
+  const std::string rsc = row.folder + qel::kResourceFileName;
   if (!IsFile(rsc)) {
     row.problem = "no qel_dev.rsc in '" + row.folder + "': not a station folder";
     return row;
@@ -195,6 +196,20 @@ std::string Taken() {
   return std::string("Taken ") + text + (GetComputerNameA(host, &size) ? std::string(" on ") + host : "");
 }
 
+// The page says it is UTF-8, for any PC to read; folder and computer names come in the
+// ANSI code page ("Prüfplatz" would show a replacement character).
+std::string Utf8(const std::string& ansi) {
+  const int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), nullptr, 0);
+  if (units <= 0) return ansi;
+  std::wstring wide(size_t(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), &wide[0], units);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return ansi;
+  std::string utf8(size_t(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &utf8[0], bytes, nullptr, nullptr);
+  return utf8;
+}
+
 // The page goes anywhere but into a station folder, which survey only reads.
 bool WritePage(const std::string& file, const LineSurvey& survey, Console& console) {
   const std::string folder = FullFolder("", qel::DirectoryPart(file).empty() ? "." : qel::DirectoryPart(file));
@@ -206,7 +221,7 @@ bool WritePage(const std::string& file, const LineSurvey& survey, Console& conso
       return false;
     }
   }
-  const std::string page = SurveyPage(survey, Taken());
+  const std::string page = Utf8(SurveyPage(survey, Taken()));
   qel::LockFileFault fault;
   if (!qel::WriteFileWhole(file.c_str(), page.data(), page.size(), qel::IfTargetExists::Replace, &fault)) {
     console.Fault("cannot write the page '%s': %s (%s)", file.c_str(), qel::Describe(fault.step),

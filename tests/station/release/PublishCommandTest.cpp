@@ -21,6 +21,8 @@ using testing_support::Lines;
 using testing_support::PluginFixture;
 using testing_support::ReleaseDesk;
 using testing_support::ReleaseFixture;
+using testing_support::ReleasedStation;
+using testing_support::Snapshot;
 
 namespace {
 
@@ -189,6 +191,50 @@ TEST(RollbackCommand, NamesTheKeptVersionsWhenTheOneAskedForIsNotKept) {
   EXPECT_EQ(document["release"]["files"][0]["replaced"], "1.1.0.0");
   EXPECT_EQ(document["release"]["files"][0]["kept_as"], desk.Released() + "history\\acme.dll\\1.1.0.0\\acme.dll");
   EXPECT_TRUE(SameBytes(desk.Released() + "acme.dll", ReleaseFixture(kOld, "acme.dll")));
+}
+
+// Run from a station with no --released, the commands work on the folder its qel_dev.rsc
+// names, and write nothing into the station but into that folder.
+TEST(ReleaseCommands, RunInAStationWriteIntoItsReleasedFolderAndNowhereElseInIt) {
+  ReleasedStation station("release-in-station", "");
+  const std::string released = station / "Released\\";
+  testing_support::FileStamps before, after;
+  Snapshot(station.Path(), &before);
+  const std::vector<std::vector<std::string>> commands = {
+      {"publish", ReleaseFixture(kOld, "acme.dll")},
+      {"publish", ReleaseFixture(kNew, "acme.dll"), "--json"},
+      {"history", "acme.dll"},
+      {"rollback", "acme.dll"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    const ChildResult result = station.Run(command);
+    EXPECT_EQ(result.exitCode, 0u) << command[0] << "\n" << result.output;
+  }
+  EXPECT_TRUE(SameBytes(released + "acme.dll", ReleaseFixture(kOld, "acme.dll")));
+  EXPECT_TRUE(SameBytes(released + "history\\acme.dll\\1.1.0.0\\acme.dll", ReleaseFixture(kNew, "acme.dll")));
+  Snapshot(station.Path(), &after);
+  for (testing_support::FileStamps* stamps : {&before, &after}) {
+    for (auto entry = stamps->begin(); entry != stamps->end();) {
+      entry = entry->first.compare(0, released.size(), released) == 0 ? stamps->erase(entry) : std::next(entry);
+    }
+  }
+  EXPECT_EQ(before, after) << "written into the station outside its released folder";
+}
+
+// The page is UTF-8 as it says, whatever code page the station folders are named in.
+TEST(SurveyCommand, PageNamesAStationInUtf8) {
+  const wchar_t wideName[] = L"Pr\u00fcfplatz";
+  char name[64];
+  BOOL lost = FALSE;
+  if (WideCharToMultiByte(CP_ACP, 0, wideName, -1, name, sizeof name, nullptr, &lost) == 0 || lost) {
+    GTEST_SKIP() << "the ANSI code page has no u with diaeresis";
+  }
+  ReleaseDesk desk("survey-utf8");
+  const ChildResult result = desk.Run({"survey", desk / name, "--html", desk / "survey.html"});
+  EXPECT_EQ(result.exitCode, 2u) << "the station cannot be reached\n" << result.output;
+  const std::string page = testing_support::Bytes(desk / "survey.html");
+  EXPECT_NE(page.find("Pr\xC3\xBC" "fplatz"), std::string::npos) << page;
+  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
 }
 
 }  // namespace

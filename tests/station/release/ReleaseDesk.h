@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ToolStation.h"
+#include "WindowsHandles.h"
 
 namespace testing_support {
 
@@ -35,6 +37,27 @@ inline ::testing::AssertionResult SameBytes(const std::string& path, const std::
   if (!want.empty() && got == want) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "'" << path << "' (" << got.size() << " bytes) is not a copy of '" << expected
                                        << "' (" << want.size() << " bytes)";
+}
+
+// Every file and folder below a folder, each file with its size and last write: two
+// snapshots that compare equal show that nothing was written there.
+using FileStamps = std::map<std::string, std::string>;
+inline void Snapshot(const std::string& folder, FileStamps* files) {
+  WIN32_FIND_DATAA entry;
+  const qel::UniqueFind search(FindFirstFileA((folder + "*").c_str(), &entry));
+  if (!search) return;
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      (*files)[folder + name + "\\"] = "folder";
+      Snapshot(folder + name + "\\", files);
+    } else {
+      (*files)[folder + name] = std::to_string(entry.nFileSizeLow) + "@" +
+                                std::to_string(entry.ftLastWriteTime.dwHighDateTime) + ":" +
+                                std::to_string(entry.ftLastWriteTime.dwLowDateTime);
+    }
+  } while (FindNextFileA(search.get(), &entry));
 }
 
 // The tool in a folder of its own (no qel_dev.rsc: it works on --released), and the

@@ -19,6 +19,7 @@
 using testing_support::BinDirectory;
 using testing_support::Bytes;
 using testing_support::SameBytes;
+using testing_support::Snapshot;
 using testing_support::ChildResult;
 using testing_support::FileExists;
 using testing_support::HasLine;
@@ -34,24 +35,6 @@ const std::string kOld = "1.0.0.0", kNew = "1.1.0.0";
 
 bool Mentions(const ChildResult& result, const std::string& text) {
   return result.output.find(text) != std::string::npos;
-}
-
-// Every file below folder with its size and last write, to show that nothing changed.
-void Snapshot(const std::string& folder, std::map<std::string, std::string>* files) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string name = entry.cFileName;
-    if (name == "." || name == "..") continue;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      Snapshot(folder + name + "\\", files);
-    } else {
-      (*files)[folder + name] = std::to_string(entry.nFileSizeLow) + "@" +
-                                std::to_string(entry.ftLastWriteTime.dwLowDateTime);
-    }
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
 }
 
 class Line {
@@ -198,7 +181,7 @@ TEST(ReleaseLine, PublishesRollsBackAndSurveysALineOfStationsSharingOneReleasedF
   std::fputs("# the line, beside this file\r\nS2\r\nS1\r\n  S3  \r\n\r\nS4\r\ngone # taken away\r\n", list);
   std::fclose(list);
 
-  std::map<std::string, std::string> before, after;
+  testing_support::FileStamps before, after;
   Snapshot(line.Station("S1"), &before);
   Snapshot(line.Station("S2"), &before);
   Snapshot(line.Station("S3"), &before);
