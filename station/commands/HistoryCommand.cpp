@@ -15,8 +15,9 @@ ExitStatus RunHistory(const Options& options, Console& console) {
   }
   const ReleasedFolder folder(path);
   const std::string name = options.operands[0];
-  if (!IsFolder(folder.Path())) {
-    console.Fault("cannot reach the released folder '%s'; name the folder with --released", folder.Path().c_str());
+  const std::string unreachable = WhyUnreachable(folder);
+  if (!unreachable.empty()) {
+    console.Fault("%s", unreachable.c_str());
     return kExitError;
   }
   std::vector<ReleaseRecord> records;

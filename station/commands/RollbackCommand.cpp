@@ -49,8 +49,9 @@ ExitStatus RunRollback(const Options& options, Console& console) {
   const ReleasedFolder folder(path);
   const std::string name = options.operands[0];
   const std::string asked = options.operands.size() > 1 ? options.operands[1] : "";
-  if (!IsFolder(folder.Path())) {
-    console.Fault("cannot reach the released folder '%s'; name the folder with --released", folder.Path().c_str());
+  const std::string unreachable = WhyUnreachable(folder);
+  if (!unreachable.empty()) {
+    console.Fault("%s", unreachable.c_str());
     return kExitError;
   }
   const std::vector<std::string> kept = folder.KeptVersions(name);

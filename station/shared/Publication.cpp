@@ -90,14 +90,26 @@ void ReadReleased(const ReleasedFolder& folder, ReleaseItem* item) {
   item->replaced = item->replacing ? FileVersionOf(released) : "";
 }
 
-std::string WhyNotWritable(const ReleasedFolder& folder, const std::vector<ReleaseItem>& items) {
+std::string WhyUnreachable(const ReleasedFolder& folder) {
   const std::string& path = folder.Path();
   const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return "cannot reach the released folder '" + path + "' (" + WindowsErrorText(GetLastError()) +
-           "): check the share and the network, or name the folder with --released";
+  const DWORD code = GetLastError();
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "";
+  // With its final backslash a file is no path at all: asked for without it, it is found.
+  const DWORD asFile = GetFileAttributesA(path.substr(0, path.size() - 1).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES ||
+      (asFile != INVALID_FILE_ATTRIBUTES && (asFile & FILE_ATTRIBUTE_DIRECTORY) == 0)) {
+    return "the released folder '" + path + "' is a file, not a folder";
   }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return "the released folder '" + path + "' is a file, not a folder";
+  return "cannot reach the released folder '" + path + "' (" + WindowsErrorText(code) +
+         "): check the share and the network, or name the folder with --released";
+}
+
+std::string WhyNotWritable(const ReleasedFolder& folder, const std::vector<ReleaseItem>& items) {
+  const std::string unreachable = WhyUnreachable(folder);
+  if (!unreachable.empty()) return unreachable;
+  const std::string& path = folder.Path();
+  const DWORD attributes = GetFileAttributesA(path.c_str());
   // Windows itself ignores the attribute on a folder, but whoever set it meant to forbid
   // writing there; and a process with every right would write past a read-only file.
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {

@@ -37,11 +37,15 @@ struct ReleaseItem {
 // one the station's qel_dev.rsc names, as a full path. False with *problem.
 bool ChooseReleasedFolder(const std::string& given, std::string* folder, std::string* problem);
 
+// "" when the released folder can be read; else what stops it, naming the folder and what
+// to do: it cannot be reached (a share or network down), or it is a file.
+std::string WhyUnreachable(const ReleasedFolder& folder);
+
 // Fills item's replacing and replaced from the released folder.
 void ReadReleased(const ReleasedFolder& folder, ReleaseItem* item);
 
 // "" when the items can be written into the folder; else what stops it, naming the
-// folder or file and what to do: the folder cannot be reached or is no folder, it or a
+// folder or file and what to do: WhyUnreachable, the folder or a
 // released copy is marked read-only, or another program is still writing a released copy.
 std::string WhyNotWritable(const ReleasedFolder& folder, const std::vector<ReleaseItem>& items);
 

@@ -237,4 +237,25 @@ TEST(SurveyCommand, PageNamesAStationInUtf8) {
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
 }
 
+// publish, history and rollback name a released folder they cannot read, and where.
+TEST(ReleaseCommands, NameAReleasedFolderTheyCannotRead) {
+  ReleaseDesk desk("release-unreadable-folder");
+  desk.Write("a-file", "not a folder\n");
+  const struct {
+    std::string folder, said;
+  } folders[] = {
+      {"\\\\no-such-server\\line\\Released",
+       "qelstation: cannot reach the released folder '\\\\no-such-server\\line\\Released\\' (Windows error"},
+      {desk / "a-file", "qelstation: the released folder '" + desk / "a-file\\' is a file, not a folder"},
+  };
+  for (const auto& folder : folders) {
+    for (const std::string& command : {"history", "rollback", "publish"}) {
+      const std::string file = command == "publish" ? ReleaseFixture(kNew, "acme.dll") : "acme.dll";
+      const ChildResult result = desk.Run({command, file, "--released", folder.folder});
+      EXPECT_EQ(result.exitCode, 2u) << command << "\n" << result.output;
+      EXPECT_TRUE(Mentions(result, folder.said)) << command << ": expected " << folder.said << "\n" << result.output;
+    }
+  }
+}
+
 }  // namespace
