@@ -52,7 +52,9 @@ try {
   const url = pathToFileURL(join(folder, 'survey.html')).href;
   const { targetId } = await send('Target.createTarget', { url });
   const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
-  while (await evaluate(sessionId, 'document.readyState') !== 'complete') await new Promise((r) => setTimeout(r, 50));
+  // A new target shows about:blank, complete, before the page's navigation commits.
+  const loaded = `location.href === ${JSON.stringify(url)} && document.readyState === 'complete'`;
+  while (!(await evaluate(sessionId, loaded))) await new Promise((r) => setTimeout(r, 50));
   const page = await evaluate(sessionId, `(() => {
     const cell = (td) => ({ library: td.dataset.library || null, state: td.dataset.state,
                             className: td.className, text: td.innerText,
