@@ -71,13 +71,18 @@ foreach(i IN LISTS entry_point_INDEXES)
   set(declaration_${name} "${result_type} ${name}${parameters}")
 endforeach()
 
-# GCC names a refused definition in these two messages.
-string(REGEX MATCHALL "(no previous declaration for|conflicting declaration of C function) '[^']*'"
+# GCC quotes with the locale's quotation marks: '...' in the C locale, ‘...’ under a
+# UTF-8 one (Debian's default C.UTF-8). Read both as the C locale's.
+string(REPLACE "‘" "'" errors "${errors}")
+string(REPLACE "’" "'" errors "${errors}")
+# GCC names a refused definition with its parameter types in two messages, clang by its
+# name alone in two others.
+string(REGEX MATCHALL "(no previous declaration for|conflicting declaration of C function|no previous prototype for function|conflicting types for) '[^']*'"
        refusals "${errors}")
 list(REMOVE_DUPLICATES refusals)
 set(hints "")
 foreach(refusal IN LISTS refusals)
-  string(REGEX MATCH "'(.*[ *&])?([A-Za-z_][A-Za-z_0-9]*)\\((.*)\\)'" _ "${refusal}")
+  string(REGEX MATCH "'(.*[ *&])?([A-Za-z_][A-Za-z_0-9]*)(\\((.*)\\))?'" _ "${refusal}")
   set(defined "${CMAKE_MATCH_2}")
   string(REGEX MATCH "'.*'" definition "${refusal}")
   if(defined IN_LIST names)

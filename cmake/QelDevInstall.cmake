@@ -56,6 +56,7 @@ install(FILES
   cmake/QelDevCheckPlugin.cmake
   cmake/QelDevEntryPointHint.cmake
   cmake/mingw32-toolchain.cmake
+  cmake/clang-mingw32-toolchain.cmake
   DESTINATION ${QEL_DEV_PACKAGE_DIR})
 
 # The SDK as one archive: `cpack --config CPackConfig.cmake` (or `./dev sdk`) packs what

@@ -71,16 +71,9 @@ void NameTheFile(const ErrorCluster& error, const std::string& library, Console&
   }
 }
 
-// The entries of the controller list as qel_dev reads them (a byte-order mark skipped).
-std::vector<std::string> ListEntries() {
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
-  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
-}
-
 // List mode told only that no entry started: each entry alone, with its own answer.
 void ShowEachEntry(CallWatch& watch, Console& console) {
-  const std::vector<std::string> entries = ListEntries();
+  const std::vector<std::string> entries = ControllerListFileEntries();
   console.Line("  the controller list '%s' holds %u entr%s; each alone:", ControllerListFile(nullptr).CStr(),
                static_cast<unsigned>(entries.size()), entries.size() == 1 ? "y" : "ies");
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -101,6 +94,12 @@ void ShowEachEntry(CallWatch& watch, Console& console) {
 }
 
 }  // namespace
+
+std::vector<std::string> ControllerListFileEntries() {
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
+  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
+}
 
 ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console) {
   ExitStatus status = kExitClean;

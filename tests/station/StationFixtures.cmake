@@ -84,6 +84,19 @@ add_library(fake_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/checkplugin/FakeVendo
 set_target_properties(fake_vendor PROPERTIES PREFIX "" OUTPUT_NAME "vendor"
   RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/vendor$<0:>")
 odd_plugin(odd_vendor ODD_VENDOR FOLDER vendor LIBRARIES fake_vendor)
+# The universal C runtime, which Windows 10 and later ship.
+odd_plugin(odd_ucrt ODD_UCRT LIBRARIES ucrtbase)
+# A function of qel_dev.dll that no version exports so far, through an import library of
+# its own as a later kit would give it.
+set(future_def "${CMAKE_CURRENT_BINARY_DIR}/future_qel_dev.def")
+set(future_imports "${CMAKE_CURRENT_BINARY_DIR}/libfuture_qel_dev.a")
+file(WRITE "${future_def}" "LIBRARY qel_dev.dll\nEXPORTS\n    _ZN7TString7ReserveEj\n")
+add_custom_command(OUTPUT "${future_imports}"
+  COMMAND "${QEL_DLLTOOL}" --input-def "${future_def}" --dllname qel_dev.dll --output-lib "${future_imports}"
+  DEPENDS "${future_def}" VERBATIM)
+add_custom_target(future_qel_dev_imports DEPENDS "${future_imports}")
+odd_plugin(odd_future ODD_FUTURE LIBRARIES "${future_imports}")
+add_dependencies(odd_future future_qel_dev_imports)
 
 # A line's releases: acme.dll (a controller of 2 MiB, slow enough to copy that a station
 # reading a half-written copy would show it) and device.dll (the device library it names),

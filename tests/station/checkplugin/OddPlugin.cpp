@@ -21,6 +21,9 @@
 //   ODD_KEEP_MEMORY   allocates ODD_KEPT_BYTES (256 KiB unless given) and never frees it
 //   ODD_RUNTIME       imports a compiler run-time DLL
 //   ODD_VENDOR        imports a vendor DLL
+//   ODD_UCRT          imports the universal C runtime, ucrtbase.dll
+//   ODD_FUTURE        imports a function that no qel_dev.dll exports so far
+//                     (TString::Reserve), as one built with a later kit would
 #include <windows.h>
 
 #include <climits>
@@ -47,6 +50,12 @@
 extern "C" __declspec(dllimport) int RuntimeHelper();
 #elif defined(ODD_VENDOR)
 extern "C" __declspec(dllimport) int VendorHelper();
+#elif defined(ODD_UCRT)
+extern "C" __declspec(dllimport) char* __cdecl _get_narrow_winmain_command_line();
+#elif defined(ODD_FUTURE)
+// Its mangled name, called as that member would be (this in ECX).
+extern "C" __declspec(dllimport) TString& __attribute__((thiscall)) TStringReserve(TString*, unsigned int)
+    __asm__("_ZN7TString7ReserveEj");
 #endif
 
 namespace {
@@ -106,6 +115,11 @@ void Fault(ErrorCluster* error, const char* entry) {
   if (RuntimeHelper() != 1) error->SetError(5003, "Odd Runtime Missing");
 #elif defined(ODD_VENDOR)
   if (VendorHelper() != 1) error->SetError(5003, "Odd Vendor Library Missing");
+#elif defined(ODD_UCRT)
+  if (_get_narrow_winmain_command_line() == nullptr) error->SetError(5003, "Odd Universal Runtime Missing");
+#elif defined(ODD_FUTURE)
+  TString text;
+  TStringReserve(&text, 100);
 #endif
   (void)error;
 }
