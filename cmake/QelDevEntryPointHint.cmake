@@ -59,9 +59,9 @@ function(_qel_dev_name_distance a b out)
 endfunction()
 
 # The entry points as the list gives them:
-#   QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters))
+#   QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters), Caller, Step)
 include(${CMAKE_CURRENT_LIST_DIR}/QelDevListReader.cmake)
-qel_dev_read_list("${ENTRY_POINT_LIST}" QEL_DEV_ENTRY_POINT 5 entry_point)
+qel_dev_read_list("${ENTRY_POINT_LIST}" QEL_DEV_ENTRY_POINT 7 entry_point)
 set(names "")
 foreach(i IN LISTS entry_point_INDEXES)
   list(GET entry_point_${i} 1 name)

@@ -1,6 +1,6 @@
 // RecycledMemory.h - what qel_dev's recycler of freed blocks holds, for benchmarks and
-// tests. Large blocks it holds come back warm to the next value of their size; the README
-// (Performance) says how to bound it or switch it off.
+// tests. Large blocks it holds come back warm to the next value of their size;
+// docs/performance.md says how to bound it or switch it off.
 #pragma once
 
 #include <cstddef>

@@ -22,6 +22,7 @@ ExitStatus RunPublish(const Options& options, Console& console);
 ExitStatus RunHistory(const Options& options, Console& console);
 ExitStatus RunRollback(const Options& options, Console& console);
 ExitStatus RunSurvey(const Options& options, Console& console);
+ExitStatus RunDoctor(const Options& options, Console& console);
 
 // --version: the tool's and the station's qel_dev.dll's versions.
 ExitStatus RunVersion(const Options& options, Console& console);

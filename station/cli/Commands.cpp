@@ -61,6 +61,14 @@ const Command kCommands[] = {
      "shows each value with the outcome of its accessor, and says for each folder or file\n"
      "it names whether it exists.\n",
      "--json", 0, 0, RunConfig, false},
+    {"doctor", "doctor", "the station's configuration, library versions and lock in one summary",
+     "One line per finding, each with the qelstation command that fixes it where one does:\n"
+     "qel_dev.rsc as qel_dev reads it and what its values name (a relative value of a\n"
+     "station used from elsewhere, a folder without its final backslash, a missing folder\n"
+     "or file), the controller list's libraries, each library's local copy against its\n"
+     "released one by qel_dev's own version check, and the station lock's holder. Loads\n"
+     "no plug-in and takes no lock.\n",
+     "--json", 0, 0, RunDoctor, false},
     {"load", "load [ENTRY] [--timeout SECONDS] [--lock-timeout SECONDS] [--no-lock]", "the station sequence: controller, device, both started",
      "Runs the typical station sequence, each step with its outcome and texts:\n"
      "LoadControllerLibrary with ENTRY (a file name, optionally '|' and options) or, without\n"
@@ -100,7 +108,7 @@ const Command kCommands[] = {
      "LIST[j]; the names stay in the table's order, as vecxml writes them. Vectors need\n"
      "names of their own; line ends may be LF, CR LF or CR.\n",
      "-o --trailer --order", 1, 1, RunExport, false},
-    // The help names the lock and its wait (ResourceLock.h), checked below.
+    // The help names the lock (ResourceLock.h), checked below; its wait comes from there.
     {"lock", "lock [--hold SECONDS] [--lock-timeout SECONDS]", "takes the station lock as a device call does",
      "Takes the station lock (\"QEL_DEV Lock\") as a device call would, says how long the\n"
      "wait took and whether another qel_dev instance held it last, and with --hold keeps\n"
@@ -163,8 +171,8 @@ const Command kCommands[] = {
     {"survey", "survey STATION... | --stations FILE [--html FILE]", "every station's versions against its released folder",
      kSurveyHelp, "--stations --html --json", 0, 256, RunSurvey, false},
 };
-static_assert(ResourceLockWaitSeconds == 60 && SameText(ResourceLockName, "QEL_DEV Lock"),
-              "the lock command's help names the lock and its wait: say them anew there");
+static_assert(SameText(ResourceLockName, "QEL_DEV Lock"),
+              "the lock command's help names the lock: say it anew there");
 
 // --version, run as a command of its own that the list does not show.
 const Command kVersionCommand = {"--version", "--version [--station DIR]", "", "", "", 0, 0, RunVersion, true};

@@ -7,7 +7,6 @@
 #include "qel_dev.h"
 
 namespace station {
-namespace {
 
 std::string FullFolder(const std::string& path) {
   char full[MAX_PATH];
@@ -16,6 +15,8 @@ std::string FullFolder(const std::string& path) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
   return folder;
 }
+
+namespace {
 
 bool IsStation(const std::string& folder) {
   return IsFile(folder + qel::kLibraryFileName) && IsFile(folder + qel::kResourceFileName);

@@ -24,6 +24,9 @@ bool ChooseStation(const std::string& given, StationChoice* choice, std::string*
 // *problem when it cannot, or when qel_dev would read another station's qel_dev.rsc.
 bool LoadStationLibrary(const StationChoice& choice, std::string* problem);
 
+// path as a full folder with a trailing backslash ("." is the current folder).
+std::string FullFolder(const std::string& path);
+
 // The folder of this program, with a trailing backslash.
 std::string ProgramFolder();
 

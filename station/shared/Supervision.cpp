@@ -11,6 +11,7 @@
 #include "CommandLine.h"
 #include "CrashReport.h"
 #include "JsonReport.h"
+#include "ModulePath.h"
 #include "WindowsHandles.h"
 
 namespace station {
@@ -41,10 +42,9 @@ void WriteDocument(const JsonReport& report) {
   Write("doc", report.Document().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+// The crash's place as a plug-in author looks it up: the module's path and the offset.
 void OnChildCrash(const CrashSite& site) {
-  char offset[32];
-  std::snprintf(offset, sizeof offset, "+0x%lX", static_cast<unsigned long>(site.offset));
-  TellCrash(site.code, (site.module.empty() ? site.ShortPlace() : site.module + offset).c_str());
+  TellCrash(site.code, site.module.empty() ? "an unknown module" : site.FullPlace().c_str());
   TerminateProcess(GetCurrentProcess(), kExitCycleCrashed);
 }
 
@@ -101,20 +101,6 @@ void Listen(HANDLE channel, const std::string& key, std::string* pending, Heard*
   while ((end = pending->find('\n')) != std::string::npos) {
     Hear(key, pending->substr(0, end), heard);
     pending->erase(0, end + 1);
-  }
-}
-
-std::string ThisProgram() {
-  std::vector<wchar_t> path(MAX_PATH);
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      const int bytes = WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-      std::string narrow(static_cast<size_t>(bytes), '\0');
-      WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(length), &narrow[0], bytes, nullptr, nullptr);
-      return narrow;
-    }
-    path.resize(path.size() * 2);
   }
 }
 
@@ -197,9 +183,9 @@ void TellEnd(const JsonReport* report, ExitStatus status) {
 }
 
 void TellCrash(unsigned long exceptionCode, const char* where) {
-  char text[MAX_PATH + 64];
-  std::snprintf(text, sizeof text, "exception 0x%08lX at %s", exceptionCode, where);
-  Write("crash", text);
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", exceptionCode);
+  Write("crash", std::string("exception ") + code + " at " + where);
 }
 
 void TellAbort() { Write("abort", ""); }
@@ -219,7 +205,7 @@ ExitStatus RunSupervised(const Options& options, int argc, const char* const* ar
   }
   std::vector<std::string> arguments(argv + 1, argv + argc);
   arguments.insert(arguments.end(), {"--child-channel", channelPath});
-  const std::string program = ThisProgram();
+  const std::string program = qel::ModulePath(nullptr);
   std::string commandLine = qel::CommandLineOf(program, arguments);
 
   // With --json the child's output, and whatever a plug-in prints, stays out of the

@@ -46,22 +46,33 @@ void ShowVersions(const std::string& library, const std::string& localPath, cons
                              {"released", {{"path", releasedPath}, {"version", released}}},
                              {"newer", newer}});
   }
+  const Finding finding = CompareCopies(library, local, released, releasedPath, fix, copyAdvice);
+  // A missing released folder is the station's finding, said once before this one.
+  const bool folderThere = IsFolder(releasedPath.substr(0, releasedPath.find_last_of('\\') + 1));
+  if (finding.level != FindingLevel::kOk && (!released.empty() || folderThere)) console.Found(finding);
+}
+
+Finding CompareCopies(const std::string& library, const std::string& local, const std::string& released,
+                      const std::string& releasedPath, const std::vector<std::string>& fix,
+                      const std::string& copyAdvice) {
   const std::string how = copyAdvice.empty() ? "" : ": " + copyAdvice;
   if (!local.empty() && !released.empty()) {
     const int order = CompareVersions(local, released);
     if (order < 0) {
-      console.Found({library, FindingLevel::kWarning, "the released copy is newer; bring the local copy up to date" + how, fix});
-    } else if (order > 0) {
-      console.Found({library, FindingLevel::kWarning,
-                     "the local copy is newer than the released one: release it, or put the released (older) copy back" + how,
-                     fix});
+      return {library, FindingLevel::kWarning, "the released copy is newer; bring the local copy up to date" + how, fix};
     }
-    // A missing released folder is the station's finding, said once before this one.
-  } else if (released.empty() && IsFolder(releasedPath.substr(0, releasedPath.find_last_of('\\') + 1))) {
-    console.Found({library, FindingLevel::kWarning,
-                   "the released copy '" + releasedPath + "' is missing or has no version; release the library there",
-                   {}});
+    if (order > 0) {
+      return {library, FindingLevel::kWarning,
+              "the local copy is newer than the released one: release it, or put the released (older) copy back" + how,
+              fix};
+    }
+    return {library, FindingLevel::kOk, "local and released copies are both " + local, {}};
   }
+  if (released.empty()) {
+    return {library, FindingLevel::kWarning,
+            "the released copy '" + releasedPath + "' is missing or has no version; release the library there", {}};
+  }
+  return {library, FindingLevel::kOk, "no local copy yet: qel_dev copies the released " + released + " on first use", {}};
 }
 
 }  // namespace station

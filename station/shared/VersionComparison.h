@@ -7,6 +7,7 @@
 
 #include "Console.h"
 #include "ExitStatus.h"
+#include "Finding.h"
 
 namespace station {
 
@@ -19,5 +20,12 @@ int CompareVersions(const std::string& a, const std::string& b);
 // command of the tool fixes it.
 void ShowVersions(const std::string& library, const std::string& localPath, const std::string& releasedPath,
                   const std::vector<std::string>& fix, const std::string& copyAdvice, Console& console);
+
+// What the versions of a library's copies ("" for a missing copy or one without a version)
+// say: a warning when they differ (with fix, or copyAdvice in its text) or the released
+// copy is missing, else ok.
+Finding CompareCopies(const std::string& library, const std::string& local, const std::string& released,
+                      const std::string& releasedPath, const std::vector<std::string>& fix,
+                      const std::string& copyAdvice);
 
 }  // namespace station
