@@ -168,7 +168,7 @@ const Command kCommands[] = {
      "replaced, as the log says) back into the released folder, the same way publish\n"
      "releases a file, and logs it as a rollback. The current copy is kept first.\n",
      "--released --json", 1, 2, RunRollback, false},
-    {"survey", "survey STATION... | --stations FILE [--html FILE]", "every station's versions against its released folder",
+    {"survey", "survey STATION... [--html FILE] | survey --stations FILE [--html FILE]", "every station's versions against its released folder",
      kSurveyHelp, "--stations --html --json", 0, 256, RunSurvey, false},
 };
 static_assert(SameText(ResourceLockName, "QEL_DEV Lock"),

@@ -152,8 +152,8 @@ TEST(CommandLine, EveryHelpSaysWhetherItTakesJsonAndListsEveryExitCode) {
 #undef QEL_EXPECT_CODE
   }
   EXPECT_NE(RunTool({"update", "--help"}).out.find("--json: one JSON document"), std::string::npos);
-  EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, load, verify, update, lock, check-plugin, rsc, publish, history, rollback, "
-                                          "survey)"),
+  EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, doctor, load, verify, update, lock, check-plugin, "
+                                          "rsc, publish, history, rollback, survey)"),
             std::string::npos)
       << RunTool({"--help"}).out;
 }
