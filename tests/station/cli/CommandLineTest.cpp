@@ -148,7 +148,7 @@ TEST(CommandLine, EveryHelpSaysWhetherItTakesJsonAndListsEveryExitCode) {
     const bool takesJson = ParseArguments(commands[i], 2, json, &options, &problem);
     EXPECT_NE(run.out.find(takesJson ? "--json: one JSON document" : "Takes no --json."), std::string::npos)
         << commands[i].name << ":\n" << run.out;
-#define QEL_EXPECT_CODE(symbol, value, meaning, help)                                               \
+#define QEL_EXPECT_CODE(code, value, meaning, help)                                               \
     EXPECT_NE(run.out.find("  " + std::string(std::to_string(value) + "   ").substr(0, 4) + help), \
               std::string::npos)                                                                  \
         << commands[i].name << " lacks code " << value << ":\n" << run.out;
@@ -156,7 +156,8 @@ TEST(CommandLine, EveryHelpSaysWhetherItTakesJsonAndListsEveryExitCode) {
 #undef QEL_EXPECT_CODE
   }
   EXPECT_NE(RunTool({"update", "--help"}).out.find("--json: one JSON document"), std::string::npos);
-  EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, doctor, load, verify, update, lock, check-plugin, rsc)"),
+  EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, doctor, load, verify, update, lock, check-plugin, "
+                                          "rsc, publish, history, rollback, survey)"),
             std::string::npos)
       << RunTool({"--help"}).out;
 }
