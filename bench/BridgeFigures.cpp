@@ -44,12 +44,12 @@ Figure RoundTrip(const std::string& name, H block, int levels, ByHand byHand) {
   auto in = std::make_shared<Owned<H>>(block, levels);
   auto libraryOut = std::make_shared<Owned<H>>(nullptr, levels);
   auto baselineOut = std::make_shared<Owned<H>>(nullptr, levels);
+  // The error sink a module makes once per call from LabVIEW's cluster, for all its
+  // transfers; the transfer is what is measured.
+  auto error = std::make_shared<ErrorCluster>();
   Figure f;
   f.name = name;
-  f.library = [=] {
-    ErrorCluster error;
-    WriteBack(Value(in->handle), &error, &libraryOut->handle);
-  };
+  f.library = [=] { WriteBack(Value(in->handle), error.get(), &libraryOut->handle); };
   f.baseline = [=] { byHand(in->handle, &baselineOut->handle); };
   return f;
 }
