@@ -28,7 +28,7 @@ qel_dev_add_resource_file(station_fixture_all_values
 list(APPEND STATION_FIXTURES station_fixture_all_values)
 
 # Plug-ins with faults that check-plugin must find: bin/station-fixtures/<name>.dll.
-add_library(fake_runtime SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FakeRuntime.cpp)
+add_library(fake_runtime SHARED ${CMAKE_CURRENT_SOURCE_DIR}/checkplugin/FakeRuntime.cpp)
 set_target_properties(fake_runtime PROPERTIES PREFIX "" OUTPUT_NAME "libstdc++-6"
   RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/runtime$<0:>")
 
@@ -36,7 +36,7 @@ set_target_properties(fake_runtime PROPERTIES PREFIX "" OUTPUT_NAME "libstdc++-6
 #            [LINK_OPTIONS option...])
 function(odd_plugin name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FOLDER" "LIBRARIES;LINK_OPTIONS")
-  add_library(${name} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/OddPlugin.cpp)
+  add_library(${name} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/checkplugin/OddPlugin.cpp)
   set_target_properties(${name} PROPERTIES PREFIX ""
     RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/${ARG_FOLDER}$<0:>")
   target_compile_definitions(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS})
@@ -72,7 +72,7 @@ odd_plugin(odd_out_of_memory ODD_OUT_OF_MEMORY)
 # Beside its run-time DLL, where the station fixtures' import check does not look.
 odd_plugin(odd_runtime ODD_RUNTIME FOLDER runtime LIBRARIES fake_runtime)
 # Beside the vendor DLL it imports, as a plug-in lies in a station's local folder.
-add_library(fake_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/FakeVendor.cpp)
+add_library(fake_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/checkplugin/FakeVendor.cpp)
 set_target_properties(fake_vendor PROPERTIES PREFIX "" OUTPUT_NAME "vendor"
   RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/vendor$<0:>")
 odd_plugin(odd_vendor ODD_VENDOR FOLDER vendor LIBRARIES fake_vendor)

@@ -53,4 +53,20 @@ class StationLockHold {
   double waitedMs_ = 0;
 };
 
+// The device sequence of load and verify under the station lock, as a device call takes
+// it; without (noLock) it is not taken. An error taking it ends the command before
+// anything is loaded.
+class DeviceSequenceLock {
+ public:
+  DeviceSequenceLock(bool noLock, Console& console) {
+    if (!noLock) status_ = hold_.Take(kDeviceCallWaitSeconds, console);
+  }
+  bool Failed() const { return status_ == kExitError; }
+  ExitStatus Status() const { return status_; }
+
+ private:
+  StationLockHold hold_;
+  ExitStatus status_ = kExitClean;
+};
+
 }  // namespace station

@@ -14,6 +14,8 @@ struct Options {
 
   // The command's operands, in order: ENTRY, NAME, FILE or TABLE.
   std::vector<std::string> operands;
+  // The first operand, "" when none was given (load's and verify's ENTRY).
+  std::string FirstOperand() const { return operands.empty() ? std::string() : operands[0]; }
 
   // The flags the command line gave, as spelt there ("--timeout"), for defaults that
   // differ between commands.
