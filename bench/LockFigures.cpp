@@ -22,7 +22,7 @@ void AddLockFigures(std::vector<Figure>& figures, const Options&) {
     lock->UnLock();
   };
   f.baseline = [] {
-    WaitForSingleObject(static_cast<HANDLE>(ResourceLock::LockHandle), 60000);
+    WaitForSingleObject(static_cast<HANDLE>(ResourceLock::LockHandle), ResourceLockWaitMs);
     ReleaseMutex(static_cast<HANDLE>(ResourceLock::LockHandle));
   };
   figures.push_back(f);

@@ -58,15 +58,17 @@ function(_qel_dev_name_distance a b out)
   set(${out} ${distance} PARENT_SCOPE)
 endfunction()
 
-# The entry points as the list gives them, one a line:
+# The entry points as the list gives them:
 #   QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters))
-set(entry_regex "^QEL_DEV_ENTRY_POINT\\([A-Za-z]+, *([A-Za-z_0-9]+), *[A-Za-z]+, *([^,]+), *\\((.*)\\)\\)")
-file(STRINGS "${ENTRY_POINT_LIST}" entries REGEX "${entry_regex}")
+include(${CMAKE_CURRENT_LIST_DIR}/QelDevListReader.cmake)
+qel_dev_read_list("${ENTRY_POINT_LIST}" QEL_DEV_ENTRY_POINT 5 entry_point)
 set(names "")
-foreach(entry IN LISTS entries)
-  string(REGEX MATCH "${entry_regex}" _ "${entry}")
-  list(APPEND names ${CMAKE_MATCH_1})
-  set(declaration_${CMAKE_MATCH_1} "${CMAKE_MATCH_2} ${CMAKE_MATCH_1}(${CMAKE_MATCH_3})")
+foreach(i IN LISTS entry_point_INDEXES)
+  list(GET entry_point_${i} 1 name)
+  list(GET entry_point_${i} 3 result_type)
+  list(GET entry_point_${i} 4 parameters)
+  list(APPEND names ${name})
+  set(declaration_${name} "${result_type} ${name}${parameters}")
 endforeach()
 
 # GCC names a refused definition in these two messages.

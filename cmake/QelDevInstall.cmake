@@ -49,6 +49,7 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/qel_devConfigVersion.cma
 install(FILES
   "${PROJECT_BINARY_DIR}/qel_devConfig.cmake"
   "${PROJECT_BINARY_DIR}/qel_devConfigVersion.cmake"
+  cmake/QelDevListReader.cmake
   cmake/QelDevResourceFile.cmake
   cmake/QelDevVersionResource.cmake
   cmake/QelDevPlugin.cmake

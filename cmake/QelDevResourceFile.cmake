@@ -22,6 +22,7 @@
 #     ...)
 
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/QelDevListReader.cmake)
 
 # The configuration's one list of keys; the package points at its installed copy.
 if(NOT DEFINED QEL_DEV_CONFIGURATION_KEY_LIST)
@@ -48,15 +49,14 @@ endfunction()
 
 function(qel_dev_add_resource_file target)
   # The keys and the string IDs under which qel_dev reads them, as the list has them.
-  set(key_regex "^QEL_DEV_CONFIGURATION_KEY\\(([A-Z_0-9]+), *([0-9]+),")
-  file(STRINGS "${QEL_DEV_CONFIGURATION_KEY_LIST}" key_lines REGEX "${key_regex}")
-  # A key added to the list is an option at the next build, without a manual reconfigure.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QEL_DEV_CONFIGURATION_KEY_LIST}")
+  # QEL_DEV_CONFIGURATION_KEY(Key, StringId, Presence, Kind, Accessor, Default, Unread); a
+  # key added to the list is an option at the next build, without a manual reconfigure.
+  qel_dev_read_list("${QEL_DEV_CONFIGURATION_KEY_LIST}" QEL_DEV_CONFIGURATION_KEY 7 key_entry)
   set(keys "")
   set(ids "")
-  foreach(line IN LISTS key_lines)
-    string(REGEX REPLACE "${key_regex}.*" "\\1" key "${line}")
-    string(REGEX REPLACE "${key_regex}.*" "\\2" id "${line}")
+  foreach(i IN LISTS key_entry_INDEXES)
+    list(GET key_entry_${i} 0 key)
+    list(GET key_entry_${i} 1 id)
     list(APPEND keys ${key})
     list(APPEND ids ${id})
   endforeach()

@@ -1,6 +1,7 @@
 # Cross toolchain: 32-bit Windows with the win32-thread mingw-w64 compilers.
 # The win32 thread model's runtime keeps no state of its own beyond what every DLL built
-# here gives back at unload (see QelModuleRuntime.cmake); the posix model's threading
+# here gives back at unload (qel_dev::module_runtime: runtime/ModuleRuntime.h in the
+# source tree, "The module runtime" in the SDK's README); the posix model's threading
 # runtime, linked statically, takes a TLS slot, handles and memory per load that nothing
 # can give back.
 set(CMAKE_SYSTEM_NAME Windows)

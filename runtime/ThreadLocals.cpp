@@ -7,6 +7,7 @@
 // thread's block in one list, frees a thread's block when the thread ends, and frees all
 // of them and the slot at unload.
 #include "ModuleRuntime.h"
+#include "OutOfMemory.h"
 
 #include <windows.h>
 
@@ -42,7 +43,7 @@ ThreadBlock* blocks = nullptr;
 void* NewObject(const EmulatedObject& object) {
   size_t align = object.align > sizeof(void*) ? object.align : sizeof(void*);
   void* storage = _aligned_malloc(object.size ? object.size : 1, align);
-  if (!storage) abort();
+  if (!storage) qel_runtime::OutOfMemory("a thread-local object");
   if (object.initialValue)
     memcpy(storage, object.initialValue, object.size);
   else
@@ -66,7 +67,7 @@ void Unlink(ThreadBlock* block) {
 DWORD SlotLocked() {
   if (slot == TLS_OUT_OF_INDEXES) {
     DWORD taken = TlsAlloc();
-    if (taken == TLS_OUT_OF_INDEXES) abort();
+    if (taken == TLS_OUT_OF_INDEXES) qel_runtime::OutOfMemory("no thread-local storage slot left");
     __atomic_store_n(&slot, taken, __ATOMIC_RELEASE);
   }
   return slot;
@@ -90,7 +91,7 @@ ThreadBlock* BlockHolding(DWORD tlsSlot, ThreadBlock* block, unsigned index) {
   AcquireSRWLockExclusive(&lock);
   if (!block) {
     block = static_cast<ThreadBlock*>(calloc(1, sizeof(ThreadBlock)));
-    if (!block) abort();
+    if (!block) qel_runtime::OutOfMemory("a thread's block of thread-locals");
     block->next = blocks;
     if (blocks) blocks->previous = block;
     blocks = block;
@@ -98,7 +99,7 @@ ThreadBlock* BlockHolding(DWORD tlsSlot, ThreadBlock* block, unsigned index) {
   // Room for every index given so far, so a thread seldom grows its block twice.
   unsigned count = indicesGiven > index ? indicesGiven : index;
   void** objects = static_cast<void**>(realloc(block->objects, count * sizeof(void*)));
-  if (!objects) abort();
+  if (!objects) qel_runtime::OutOfMemory("a thread's block of thread-locals");
   memset(objects + block->count, 0, (count - block->count) * sizeof(void*));
   block->objects = objects;
   block->count = count;

@@ -6,7 +6,7 @@
 #include "ErrorCodes.h"
 #include "FileUtilities.h"
 #include "ResourceFileSearch.h"
-#include "config/ResourceStringTable.h"
+#include "pe/ResourceStringTable.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ using ConfigurationKeys::kKeys;
 
 const char* const ResourceFileName = qel::kResourceFileName;
 
-// The read buffer, terminator included: longer strings are cut to 259 characters.
-constexpr int StringBufferSize = 260;
+// The read buffer, terminator included: longer strings are cut to kLongestValue characters.
+constexpr int StringBufferSize = ConfigurationKeys::kLongestValue + 1;
 
 bool IsUnread(const TString& value) { return value.CStr()[0] == '<'; }
 

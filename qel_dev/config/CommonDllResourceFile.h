@@ -7,7 +7,7 @@
 #include "ConfigurationKeyList.h"
 #include "ErrorCluster.h"
 #include "TString.h"
-#include "config/ProcessWide.h"
+#include "lifetime/ProcessWide.h"
 
 class CommonDllResourceFile {
  public:

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "ErrorCodes.h"
+#include "ModulePath.h"
 #include "PathParts.h"
 #include "WindowsHandles.h"
-#include "config/ModuleFileName.h"
-#include "config/ModuleHandle.h"
+#include "lifetime/ModuleHandle.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool DirectoryExists(const TString& directory) { return DoesFileExists(directory
 
 }  // namespace
 
-TString LabVIEW_FilePath() { return RemoveFileNameFromPath(ModuleFileName(nullptr)); }
+TString LabVIEW_FilePath() { return RemoveFileNameFromPath(TString(qel::ModulePath(nullptr).c_str())); }
 
 TString RemovePathFromFileName(const TString& path) {
   const char* text = path.CStr();
@@ -49,7 +49,7 @@ bool DoesFileExists(const TString& path) {
 }
 
 TString CommonDLL_FileName(bool fullPath) {
-  TString path = ModuleFileName(ModuleHandle);
+  TString path(qel::ModulePath(ModuleHandle).c_str());
   return fullPath ? path : RemovePathFromFileName(path);
 }
 

@@ -26,6 +26,10 @@ struct Key {
   const char* unreadMessage;
 };
 
+// The most characters of a value that qel_dev reads: it reads each string into a buffer
+// of kLongestValue + 1 characters, its terminator included, and a longer one is cut.
+constexpr unsigned kLongestValue = 259;
+
 constexpr Key kKeys[RowCount] = {
 #define QEL_DEV_CONFIGURATION_KEY(key, stringId, presence, kind, accessor, defaultValue, unread) \
   {#key, stringId, Presence::presence == Presence::Required, Kind::kind == Kind::Folder,         \

@@ -4,17 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr uint32_t PeSignature = 0x00004550;  // "PE\0\0"
-constexpr uint16_t OptionalHeader32 = 0x010B;
-constexpr uint16_t OptionalHeader64 = 0x020B;
-constexpr uint64_t DosHeaderSize = 64;
-constexpr uint64_t FileHeaderSize = 20;
-constexpr uint64_t SectionHeaderSize = 40;
-
-}  // namespace
-
 PeFile::PeFile(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) { fault_ = ReadHeaders(); }
 
 bool PeFile::Has(uint64_t offset, uint64_t length) const {
@@ -33,39 +22,41 @@ uint32_t PeFile::U32(uint64_t offset) const {
 }
 
 PeFile::Fault PeFile::ReadHeaders() {
-  if (!Has(0, DosHeaderSize) || bytes_[0] != 'M' || bytes_[1] != 'Z') return Fault::NoDosHeader;
-  const uint64_t pe = U32(0x3C);
-  if (!Has(pe, 4 + FileHeaderSize) || U32(pe) != PeSignature) return Fault::NoPeHeader;
+  if (!Has(0, pe::kDosHeaderSize) || bytes_[0] != 'M' || bytes_[1] != 'Z') return Fault::NoDosHeader;
+  const uint64_t pe = U32(pe::kDosPeHeaderOffset);
+  if (!Has(pe, 4 + pe::kFileHeaderSize) || U32(pe) != pe::kPeSignature) return Fault::NoPeHeader;
   fileHeader_ = pe + 4;
-  optionalHeader_ = fileHeader_ + FileHeaderSize;
-  optionalSize_ = U16(fileHeader_ + 16);
-  optionalMagic_ = U16(optionalHeader_);
-  if (optionalMagic_ != OptionalHeader32 && optionalMagic_ != OptionalHeader64) {
+  optionalHeader_ = fileHeader_ + pe::kFileHeaderSize;
+  optionalSize_ = U16(fileHeader_ + pe::kFileSizeOfOptionalHeader);
+  optionalMagic_ = U16(optionalHeader_ + pe::kOptionalMagic);
+  if (optionalMagic_ != pe::kOptionalMagic32 && optionalMagic_ != pe::kOptionalMagic64) {
     return Fault::UnknownOptionalHeader;
   }
   if (!Has(optionalHeader_, optionalSize_)) return Fault::OptionalHeaderCutShort;
 
-  const uint32_t sectionCount = U16(fileHeader_ + 2);
+  const uint32_t sectionCount = U16(fileHeader_ + pe::kFileNumberOfSections);
   const uint64_t table = optionalHeader_ + optionalSize_;
-  if (!Has(table, SectionHeaderSize * sectionCount)) return Fault::SectionTableCutShort;
+  if (!Has(table, pe::kSectionHeaderSize * sectionCount)) return Fault::SectionTableCutShort;
   for (uint32_t i = 0; i < sectionCount; ++i) {
-    const uint64_t header = table + SectionHeaderSize * i;
-    sections_.push_back({U32(header + 12), U32(header + 8), U32(header + 16), U32(header + 20)});
+    const uint64_t header = table + pe::kSectionHeaderSize * i;
+    sections_.push_back({U32(header + pe::kSectionVirtualAddress), U32(header + pe::kSectionVirtualSize),
+                         U32(header + pe::kSectionSizeOfRawData), U32(header + pe::kSectionPointerToRawData)});
   }
   return Fault::None;
 }
 
-bool PeFile::Is64Bit() const { return optionalMagic_ == OptionalHeader64; }
+bool PeFile::Is64Bit() const { return optionalMagic_ == pe::kOptionalMagic64; }
 
-// The count comes just before the directories, 92 bytes into a PE32 header and 108 into
-// a PE32+ one, whose fields before it are wider.
-uint64_t PeFile::DirectoryCountAt() const { return optionalHeader_ + (Is64Bit() ? 108 : 92); }
+// The count comes just before the directories; a PE32+ header's fields before it are wider.
+uint64_t PeFile::DirectoryCountAt() const {
+  return optionalHeader_ + (Is64Bit() ? pe::kOptionalNumberOfRvaAndSizes64 : pe::kOptionalNumberOfRvaAndSizes32);
+}
 
 bool PeFile::HasDirectoryCount() const { return DirectoryCountAt() + 4 <= optionalHeader_ + optionalSize_; }
 
 uint32_t PeFile::DirectoryAddress(uint32_t index) const {
-  const uint64_t entry = DirectoryCountAt() + 4 + 8ull * index;
-  if (entry + 8 > optionalHeader_ + optionalSize_ || index >= U32(DirectoryCountAt())) return 0;
+  const uint64_t entry = DirectoryCountAt() + 4 + pe::kDataDirectoryEntrySize * index;
+  if (entry + pe::kDataDirectoryEntrySize > optionalHeader_ + optionalSize_ || index >= U32(DirectoryCountAt())) return 0;
   return U32(entry);
 }
 

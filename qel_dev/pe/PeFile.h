@@ -10,35 +10,7 @@
 
 #include <vector>
 
-// The format's values and record layouts that the readers of this tree use, by the
-// names the format gives them.
-namespace pe {
-
-constexpr uint16_t kMachineI386 = 0x014C;
-constexpr uint16_t kCharacteristicDll = 0x2000;  // IMAGE_FILE_DLL
-
-// Data directory indexes.
-constexpr uint32_t kExportDirectory = 0;
-constexpr uint32_t kImportDirectory = 1;
-constexpr uint32_t kResourceDirectory = 2;
-
-// IMAGE_EXPORT_DIRECTORY: offsets of its fields and its size.
-constexpr uint64_t kExportNumberOfNames = 24;
-constexpr uint64_t kExportAddressOfNames = 32;
-constexpr uint64_t kExportDirectorySize = 40;
-
-// IMAGE_IMPORT_DESCRIPTOR: five words, the fourth the DLL's name; all zero ends the table.
-constexpr uint64_t kImportName = 12;
-constexpr uint64_t kImportDescriptorSize = 20;
-
-// IMAGE_RESOURCE_DIRECTORY and its entries (name or id, then offset to data or subdirectory).
-constexpr uint64_t kResourceNamedEntries = 12;
-constexpr uint64_t kResourceIdEntries = 14;
-constexpr uint64_t kResourceDirectorySize = 16;
-constexpr uint64_t kResourceEntryOffset = 4;
-constexpr uint64_t kResourceEntrySize = 8;
-
-}  // namespace pe
+#include "PeLayout.h"
 
 // A run of the file's bytes.
 struct PeSpan {
@@ -80,8 +52,8 @@ class PeFile {
   uint32_t U32(uint64_t offset) const;
 
   // File header fields; meaningful once the fault is past NoPeHeader.
-  uint16_t Machine() const { return U16(fileHeader_); }
-  uint16_t Characteristics() const { return U16(fileHeader_ + 18); }
+  uint16_t Machine() const { return U16(fileHeader_ + pe::kFileMachine); }
+  uint16_t Characteristics() const { return U16(fileHeader_ + pe::kFileCharacteristics); }
   // Meaningful once the fault is past UnknownOptionalHeader.
   bool Is64Bit() const;
   // Whether the optional header is long enough to say how many data directories it has.

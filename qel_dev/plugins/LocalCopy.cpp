@@ -1,5 +1,5 @@
-// The local copy written beside its target and moved into place, and the check that a
-// file is a whole module image.
+// The local copy through the one writer of whole files, and the check that a file is a
+// whole module image.
 #include "plugins/LocalCopy.h"
 
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "FileUtilities.h"
+#include "LockFile.h"
 #include "PeFile.h"
 #include "WindowsHandles.h"
 
@@ -15,9 +15,6 @@ namespace {
 
 // The headers and the section table of every module the station runs lie well inside this.
 constexpr DWORD HeaderBytes = 64 * 1024;
-
-// "<folder>qelXXXX.tmp" must fit: the system's own limit for the folder of such a name.
-constexpr size_t LongestTempFolder = MAX_PATH - 14;
 
 }  // namespace
 
@@ -38,14 +35,5 @@ bool IsCompleteModuleImage(const TString& path) {
 }
 
 bool ReplaceLocalCopy(const TString& released, const TString& local) {
-  TString folder = RemoveFileNameFromPath(local);
-  if (folder.Length() > LongestTempFolder) return false;
-  char temporary[MAX_PATH + 1] = "";
-  // Unique number 0: the system makes the file, so no other process can take the name.
-  if (GetTempFileNameA(folder.CStr(), "qel", 0, temporary) == 0) return false;
-  temporary[MAX_PATH] = '\0';
-  bool placed = CopyFileA(released.CStr(), temporary, FALSE) &&
-                MoveFileExA(temporary, local.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!placed) DeleteFileA(temporary);
-  return placed;
+  return qel::CopyFileWhole(released.CStr(), local.CStr());
 }

@@ -5,7 +5,7 @@
 
 #include "ErrorCodes.h"
 #include "FileUtilities.h"
-#include "config/ModuleFileName.h"
+#include "ModulePath.h"
 
 namespace {
 
@@ -67,6 +67,6 @@ LibraryFunction PluginLibrary::Find(ErrorCluster* error, const char* name) const
 
 TString PluginLibrary::FileName(bool fullPath) const {
   if (!IsLoaded()) return TString();
-  TString path = ModuleFileName(Module.get());
+  TString path(qel::ModulePath(Module.get()).c_str());
   return fullPath ? path : RemovePathFromFileName(path);
 }

@@ -9,6 +9,7 @@
 #include "FileUtilities.h"
 #include "LibraryVersions.h"
 #include "ResourceFile.h"
+#include "ResourceFileSearch.h"
 #include "config/CommonDllResourceFile.h"
 #include "plugins/PluginRegistry.h"
 #include "plugins/LocalCopy.h"
@@ -159,7 +160,7 @@ TString LocalPathOf(const TString& file) { return LocalDllPath(nullptr) + file; 
 TString VerifyCommonDeviceDllVersion(ErrorCluster* error) {
   if (error->Status()) return TString();
   return CompareVersions(error, CommonMessages, TString(), CommonDLL_FileName(true),
-                         ReleasedPathOf("qel_dev.dll"));
+                         ReleasedPathOf(qel::kLibraryFileName));
 }
 
 TString VerifyControllerDllVersion(ErrorCluster* error) {

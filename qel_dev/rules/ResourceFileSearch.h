@@ -6,7 +6,9 @@
 
 namespace qel {
 
+// The station's files by name: the configuration, and the common library beside it.
 constexpr char kResourceFileName[] = "qel_dev.rsc";
+constexpr char kLibraryFileName[] = "qel_dev.dll";
 
 enum class ResourceFilePlace { BesideProgram, BesideLibrary };
 

@@ -13,9 +13,11 @@
 #include "CommandFunctions.h"
 #include "Findings.h"
 #include "JsonReport.h"
+#include "ModulePath.h"
 #include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
+#include "ResourceFileSearch.h"
 #include "VersionResourceCheck.h"
 #include "WholeFile.h"
 #include "qel_dev.h"
@@ -86,7 +88,7 @@ bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 std::vector<std::string> CheckImports(const std::string& path, const PeImage& image, Findings& findings) {
   std::vector<std::string> beside;
   for (const std::string& dll : image.imports) {
-    if (strcasecmp(dll.c_str(), "qel_dev.dll") == 0) {
+    if (strcasecmp(dll.c_str(), qel::kLibraryFileName) == 0) {
       findings.Ok("imports " + dll + " (the station's common library)");
     } else if (IsWindowsDll(dll)) {
       findings.Ok("imports " + dll + " (Windows)");
@@ -104,12 +106,6 @@ std::vector<std::string> CheckImports(const std::string& path, const PeImage& im
     }
   }
   return beside;
-}
-
-std::string ThisProgram() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return std::string(path, length);
 }
 
 // A new folder under the temporary folder, removed with everything in it.
@@ -272,8 +268,8 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
               Console& console) {
   ScratchFolder scratch;
   const std::string program = scratch.Path() + "qelstation.exe";
-  if (scratch.Path().empty() || !CopyFileA(ThisProgram().c_str(), program.c_str(), FALSE) ||
-      !CopyFileA(CommonDLL_FileName(true).CStr(), (scratch.Path() + "qel_dev.dll").c_str(), FALSE) ||
+  if (scratch.Path().empty() || !CopyFileA(qel::ModulePath(nullptr).c_str(), program.c_str(), FALSE) ||
+      !CopyFileA(CommonDLL_FileName(true).CStr(), (scratch.Path() + qel::kLibraryFileName).c_str(), FALSE) ||
       !CopyInto(scratch, files)) {
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");
     return;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "CommandFunctions.h"
+#include "CrashReport.h"
 #include "CycleFootprints.h"
 #include "CycleReport.h"
 #include "Findings.h"
@@ -36,28 +37,10 @@ typename Entry::Function* Find(HMODULE module) {
 // The entry point being called, for exit() caught by the handler below.
 const char* g_openCall = nullptr;
 
-std::string AddressWhere(const void* address) {
-  HMODULE module = nullptr;
-  char text[MAX_PATH + 32];
-  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         static_cast<LPCSTR>(address), &module)) {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(module, path, MAX_PATH);
-    const char* name = std::strrchr(path, '\\');
-    std::snprintf(text, sizeof text, "%s+0x%lX", name != nullptr ? name + 1 : path,
-                  static_cast<unsigned long>(static_cast<const char*>(address) - reinterpret_cast<const char*>(module)));
-  } else {
-    std::snprintf(text, sizeof text, "%p", address);
-  }
-  return text;
-}
-
 // A crash ends this child with the exception named instead of a debugger or a dialog.
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
-  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-  ReportCrash(record.ExceptionCode, AddressWhere(record.ExceptionAddress));
+void OnCrash(const CrashSite& site) {
+  ReportCrash(site.code, site.ShortPlace());
   ExitProcess(kExitCycleCrashed);
-  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 // abort() (also what an exception that leaves a module ends in) through the one C
@@ -308,7 +291,7 @@ ExitStatus RunPluginCycle(const Options& options, Console& console) {
     console.Problem("cannot write the cycle's report '%s'", options.cycleReport.c_str());
     return kExitError;
   }
-  SetUnhandledExceptionFilter(OnCrash);
+  ReportCrashesThrough(OnCrash);
   std::signal(SIGABRT, OnAbort);
   std::atexit(OnExit);
   Console report(CycleReportStream(), console.Err(), false);

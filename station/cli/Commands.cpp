@@ -9,6 +9,7 @@
 #include "CommandFunctions.h"
 #include "ConfigurationKeys.h"
 #include "JsonReport.h"
+#include "ResourceLock.h"
 #include "StationChoice.h"
 
 namespace station {
@@ -72,6 +73,7 @@ const Command kCommands[] = {
      "LIST[j]; the names stay in the table's order, as vecxml writes them. Vectors need\n"
      "names of their own; line ends may be LF, CR LF or CR.\n",
      "-o --trailer --order", 1, 1, RunExport, false},
+    // The help names the lock and its wait (ResourceLock.h), checked below.
     {"lock", "lock [--hold SECONDS] [--timeout SECONDS]", "takes the station lock as a device call does",
      "Takes the station lock (\"QEL_DEV Lock\") as a device call would, says how long the\n"
      "wait took and whether another qel_dev instance held it last, and with --hold keeps\n"
@@ -117,6 +119,8 @@ const Command kCommands[] = {
     {"rsc", "rsc show [FILE] | rsc set KEY VALUE [FILE]", "shows or changes a value of qel_dev.rsc",
      kRscHelp, "", 1, 4, RunRsc, false, false},
 };
+static_assert(ResourceLockWaitSeconds == 60 && SameText(ResourceLockName, "QEL_DEV Lock"),
+              "the lock command's help names the lock and its wait: say them anew there");
 
 // --version, run as a command of its own that the list does not show.
 const Command kVersionCommand = {"--version", "--version [--station DIR]", "", "", "", 0, 0, RunVersion, true};

@@ -1,11 +1,13 @@
 // InitCommand.cpp - init: a working station folder made by the tool alone.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "CommandFunctions.h"
 #include "ConfigurationFile.h"
+#include "LockFile.h"
+#include "ModulePath.h"
+#include "ResourceFileSearch.h"
 #include "StationChoice.h"
 #include "qel_dev.h"
 
@@ -64,15 +66,17 @@ bool MakeFolder(const std::string& path, Console& console) {
   return true;
 }
 
+// Each file of the layout goes through qel::LockFile and never over one that is there: a
+// station that runs meanwhile sees the file whole or not at all.
 bool WriteNew(const std::string& path, const std::string& content, const char* what, Console& console) {
-  if (IsFile(path)) {
+  qel::LockFileFault fault;
+  if (IsFile(path) ||
+      (!qel::WriteFileWhole(path.c_str(), content.data(), content.size(), qel::IfTargetExists::Keep, &fault) &&
+       IsFile(path))) {
     console.Line("  %s %s: there already, kept", what, path.c_str());
     return true;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  bool written = file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) {
+  if (fault.step != qel::LockFileFault::Step::None) {
     console.Fault("cannot write the %s '%s'", what, path.c_str());
     return false;
   }
@@ -86,12 +90,14 @@ bool CopyIn(const std::string& source, const std::string& target, Console& conso
                   target.c_str());
     return false;
   }
-  if (!CopyFileA(source.c_str(), target.c_str(), TRUE)) {
-    if (IsFile(target)) {
-      console.Line("  %s: there already, kept", target.c_str());
-      return true;
-    }
-    console.Fault("cannot copy '%s' to '%s' (Windows error %lu)", source.c_str(), target.c_str(), GetLastError());
+  qel::LockFileFault fault;
+  if (IsFile(target) ||
+      (!qel::CopyFileWhole(source.c_str(), target.c_str(), qel::IfTargetExists::Keep, &fault) && IsFile(target))) {
+    console.Line("  %s: there already, kept", target.c_str());
+    return true;
+  }
+  if (fault.step != qel::LockFileFault::Step::None) {
+    console.Fault("cannot copy '%s' to '%s' (Windows error %lu)", source.c_str(), target.c_str(), fault.windowsError);
     return false;
   }
   console.Line("  copied %s to %s", source.c_str(), target.c_str());
@@ -109,7 +115,7 @@ ExitStatus RunInit(const Options& options, Console& console) {
   }
   std::string folder = full;
   if (folder.back() != '\\') folder += '\\';
-  const std::string configuration = folder + "qel_dev.rsc";
+  const std::string configuration = folder + qel::kResourceFileName;
   if (IsFile(configuration)) {
     console.Fault("'%s' exists: %s is a station already; 'qelstation rsc set KEY VALUE %s' changes a value",
                   configuration.c_str(), folder.c_str(), configuration.c_str());
@@ -152,14 +158,12 @@ ExitStatus RunInit(const Options& options, Console& console) {
 
   const std::string library = CommonDLL_FileName(true).CStr();
   const std::string program = ProgramFolder();
-  made = made && CopyIn(library, folder + "qel_dev.dll", console);
+  made = made && CopyIn(library, folder + qel::kLibraryFileName, console);
   made = made && CopyIn(program + "vecxml.dll", folder + "vecxml.dll", console);
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  made = made && CopyIn(self, folder + "qelstation.exe", console);
+  made = made && CopyIn(qel::ModulePath(nullptr), folder + "qelstation.exe", console);
   // verify compares qel_dev.dll with the released copy.
   const std::string released = values["RELEASED_DLL_PATH"];
-  if (InStation(folder, released)) made = made && CopyIn(library, released + "qel_dev.dll", console);
+  if (InStation(folder, released)) made = made && CopyIn(library, released + qel::kLibraryFileName, console);
   if (!made) return kExitError;
 
   std::string problem;

@@ -14,10 +14,10 @@ namespace {
 // The owner stamp that the last holder left in the shared block, read through a view of
 // our own. It is read without the lock: a hint of who held it, not a fact to act on.
 uint32_t OwnerStampNow() {
-  const qel::UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, "QEL_DEV Mem"));
+  const qel::UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, ResourceLockBlockName));
   if (!mapping) return 0;
   const qel::UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
-  return view ? *static_cast<volatile uint32_t*>(view.get()) : 0;
+  return view ? static_cast<volatile uint32_t*>(view.get())[ResourceLockOwnerStampOffset / sizeof(uint32_t)] : 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "CommandFunctions.h"
 #include "ConfigurationFile.h"
 #include "JsonReport.h"
+#include "ResourceFileSearch.h"
 #include "StationChoice.h"
 
 namespace station {
@@ -85,7 +86,7 @@ ExitStatus Set(const ConfigurationKey& key, const std::string& value, const std:
 
 ExitStatus RunRsc(const Options& options, Console& console) {
   const std::vector<std::string>& operands = options.operands;
-  const std::string stationFile = options.stationFolder + "qel_dev.rsc";
+  const std::string stationFile = options.stationFolder + qel::kResourceFileName;
   if (operands[0] == "show" && operands.size() <= 2) {
     return Show(operands.size() == 2 ? operands[1] : stationFile, console);
   }

@@ -55,7 +55,7 @@ constexpr bool NamesEveryKey(const char* text) {
   return true;
 }
 
-// qel_dev reads a string into 260 characters, its terminator included.
-const size_t kLongestValue = 259;
+// The most characters of a value that qel_dev reads.
+const size_t kLongestValue = ConfigurationKeys::kLongestValue;
 
 }  // namespace station

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "LockFile.h"
+#include "PathParts.h"
 #include "PeFile.h"
 #include "StringTableModule.h"
 #include "WholeFile.h"
@@ -12,9 +14,9 @@
 namespace station {
 namespace {
 
-std::string WindowsError(const char* what, const std::string& path) {
+std::string WindowsError(const char* what, const std::string& path, unsigned long error = GetLastError()) {
   char code[32];
-  std::snprintf(code, sizeof code, "%lu", GetLastError());
+  std::snprintf(code, sizeof code, "%lu", error);
   return std::string(what) + " '" + path + "' (Windows error " + code + ")";
 }
 
@@ -63,32 +65,26 @@ bool WriteConfigurationFile(const std::string& path, const ConfigurationValues& 
     auto value = values.find(key.name);
     if (value != values.end() && !value->second.empty()) strings[key.stringId] = Wide(value->second);
   }
-  const std::vector<unsigned char> module = StringTableModule(strings);
+  const std::vector<unsigned char> module = pe::StringTableModule(strings);
 
-  char full[MAX_PATH];
-  char* name = nullptr;
-  DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, &name);
-  if (length == 0 || length >= MAX_PATH || name == nullptr) {
+  qel::LockFile file(path.c_str());
+  if (file.Fault().step == qel::LockFileFault::Step::Path) {
     *problem = "'" + path + "' is no file path";
     return false;
   }
-  const std::string folder(full, name);
-  char temporary[MAX_PATH];
-  if (GetTempFileNameA(folder.c_str(), "rsc", 0, temporary) == 0) {
-    *problem = WindowsError("cannot make a temporary file in the folder", folder);
+  if (!file.Open()) {
+    *problem = WindowsError("cannot make a temporary file in the folder", qel::DirectoryPart(path),
+                            file.Fault().windowsError);
     return false;
   }
-  std::FILE* out = std::fopen(temporary, "wb");
-  bool written = out != nullptr && std::fwrite(module.data(), 1, module.size(), out) == module.size();
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (!written) {
-    *problem = "cannot write the temporary file '" + std::string(temporary) + "'";
-    DeleteFileA(temporary);
+  if (!file.Write(module.data(), module.size())) {
+    *problem = "cannot write the temporary file '" + file.BesideName() + "'";
     return false;
   }
-  if (!MoveFileExA(temporary, full, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    *problem = WindowsError("cannot put the new file in place of", full);
-    DeleteFileA(temporary);
+  if (!file.Commit()) {
+    *problem = file.Fault().step == qel::LockFileFault::Step::Rename
+                   ? WindowsError("cannot put the new file in place of", path, file.Fault().windowsError)
+                   : "cannot write the temporary file '" + file.BesideName() + "'";
     return false;
   }
   return true;

@@ -16,7 +16,7 @@ using ConfigurationValues = std::map<std::string, std::string>;
 // cannot be read or is no 32-bit Windows module.
 bool ReadConfigurationFile(const std::string& path, ConfigurationValues* values, std::string* problem);
 
-// Writes values as a new module to a temporary file beside path and then puts it in
+// Writes values as a new module through qel::LockFile: a file beside path that then takes
 // path's place in one step, so that a failed write leaves the old file as it was.
 bool WriteConfigurationFile(const std::string& path, const ConfigurationValues& values,
                             std::string* problem);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "ModulePath.h"
 #include "ResourceFileSearch.h"
 #include "qel_dev.h"
 
@@ -17,13 +18,7 @@ std::string FullFolder(const std::string& path) {
 }
 
 bool IsStation(const std::string& folder) {
-  return IsFile(folder + "qel_dev.dll") && IsFile(folder + qel::kResourceFileName);
-}
-
-std::string ModulePath(HMODULE module) {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? path : "";
+  return IsFile(folder + qel::kLibraryFileName) && IsFile(folder + qel::kResourceFileName);
 }
 
 }  // namespace
@@ -39,7 +34,7 @@ bool IsFile(const std::string& path) {
 }
 
 std::string ProgramFolder() {
-  std::string program = ModulePath(nullptr);
+  std::string program = qel::ModulePath(nullptr);
   return program.substr(0, program.find_last_of('\\') + 1);
 }
 
@@ -51,7 +46,7 @@ bool ChooseStation(const std::string& given, StationChoice* choice, std::string*
       *problem = "--station '" + given + "': no such folder; 'qelstation init " + given + "' makes a station there";
       return false;
     }
-    if (!IsFile(choice->folder + "qel_dev.dll")) {
+    if (!IsFile(choice->folder + qel::kLibraryFileName)) {
       *problem = "--station '" + given + "': '" + choice->folder +
                  "qel_dev.dll' is missing; a station folder holds its own copy (qelstation init puts one there)";
       return false;
@@ -68,7 +63,7 @@ bool ChooseStation(const std::string& given, StationChoice* choice, std::string*
 }
 
 bool LoadStationLibrary(const StationChoice& choice, std::string* problem) {
-  const std::string library = choice.folder + "qel_dev.dll";
+  const std::string library = choice.folder + qel::kLibraryFileName;
   const std::string program = ProgramFolder();
   // qel_dev reads the first file of its search that exists: one beside this program
   // would win over the station's.
@@ -82,10 +77,10 @@ bool LoadStationLibrary(const StationChoice& choice, std::string* problem) {
     }
     break;
   }
-  HMODULE loaded = GetModuleHandleA("qel_dev.dll");
+  HMODULE loaded = GetModuleHandleA(qel::kLibraryFileName);
   if (loaded != nullptr) {
-    if (lstrcmpiA(ModulePath(loaded).c_str(), library.c_str()) == 0) return true;
-    *problem = "this program already uses '" + ModulePath(loaded) + "', not the station's '" + library + "'";
+    if (lstrcmpiA(qel::ModulePath(loaded).c_str(), library.c_str()) == 0) return true;
+    *problem = "this program already uses '" + qel::ModulePath(loaded) + "', not the station's '" + library + "'";
     return false;
   }
   if (LoadLibraryExA(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) == nullptr) {

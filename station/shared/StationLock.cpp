@@ -11,9 +11,6 @@
 namespace station {
 namespace {
 
-const char kLockName[] = "QEL_DEV Lock";
-const char kBlockName[] = "QEL_DEV Mem";
-
 std::string ProgramOf(uint32_t processId) {
   const qel::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process) return "";
@@ -32,7 +29,7 @@ double MsSince(const LARGE_INTEGER& start) {
 }  // namespace
 
 bool CurrentHolder(LockHolder* holder) {
-  const qel::UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, kBlockName));
+  const qel::UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, ResourceLockBlockName));
   if (!mapping) return false;
   ResourceLockHolder record = {0, 0};
   if (const qel::UniqueView view{MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0)}) {
@@ -67,9 +64,9 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
   QueryPerformanceCounter(&start);
   // Our own handle on the mutex does the waiting, in slices, so that the wait is seen and
   // its limit is ours; qel_dev's lock then takes it at once, the mutex being recursive.
-  const qel::UniqueHandle mutex(CreateMutexA(nullptr, FALSE, kLockName));
+  const qel::UniqueHandle mutex(CreateMutexA(nullptr, FALSE, ResourceLockName));
   if (!mutex) {
-    console.Line("taking the station lock: cannot open the mutex \"%s\" (Windows error %lu)", kLockName,
+    console.Line("taking the station lock: cannot open the mutex \"%s\" (Windows error %lu)", ResourceLockName,
                  GetLastError());
     return kExitError;
   }
@@ -86,7 +83,7 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
       break;
     }
     if (result != WAIT_TIMEOUT) {
-      console.Line("taking the station lock: waiting on \"%s\" failed (Windows error %lu)", kLockName,
+      console.Line("taking the station lock: waiting on \"%s\" failed (Windows error %lu)", ResourceLockName,
                    GetLastError());
       break;
     }

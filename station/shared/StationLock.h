@@ -9,13 +9,12 @@
 
 #include "Console.h"
 #include "ExitStatus.h"
-
-class ResourceLock;
+#include "ResourceLock.h"
 
 namespace station {
 
 // How long a device call of qel_dev waits for the lock, and the tool by default.
-const int kDeviceCallWaitSeconds = 60;
+const int kDeviceCallWaitSeconds = ResourceLockWaitSeconds;
 
 // The process that holds the lock now, from the shared block's holder record.
 struct LockHolder {

@@ -8,6 +8,7 @@
 #include "FolderListing.h"
 #include "JsonReport.h"
 #include "LibraryEntry.h"
+#include "ResourceFileSearch.h"
 #include "StationChoice.h"
 #include "VersionComparison.h"
 #include "WholeFile.h"
@@ -167,8 +168,8 @@ ExitStatus VerifyCommonLibrary(Console& console) {
   ExitStatus status = kExitClean;
   Step("VerifyCommonDeviceDllVersion", common, "  version check", text, &status, console);
   const std::string loaded = CommonDLL_FileName(true).CStr();
-  ShowVersions("qel_dev.dll", loaded, Released("qel_dev.dll"),
-               "copy '" + Released("qel_dev.dll") + "' over '" + loaded + "'", console);
+  ShowVersions(qel::kLibraryFileName, loaded, Released(qel::kLibraryFileName),
+               "copy '" + Released(qel::kLibraryFileName) + "' over '" + loaded + "'", console);
   return status;
 }
 

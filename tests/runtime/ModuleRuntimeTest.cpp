@@ -1,13 +1,16 @@
 // ModuleRuntimeTest.cpp - what a DLL's runtime gives back at unload, and that its
 // thread-locals keep their contract while it is loaded: initial values, zero fill,
 // alignment, one value per thread, GetLastError left alone, exceptions inside the module.
-// Each case loads the module afresh in this process.
+// Each case loads the module afresh in this process; running out of slots is tried in a
+// child process.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
 
+#include "ChildProcess.h"
+#include "ExitCodes.h"
 #include "ProcessFootprint.h"
 #include "Thread.h"
 
@@ -99,6 +102,45 @@ TEST(ModuleRuntime, UnloadClosesUnnamedSemaphoresTheModuleLeftOpenAndKeepsNamedO
   EXPECT_FALSE(ReleaseSemaphore(unnamed, 1, nullptr)) << "the unnamed semaphore is still open";
   EXPECT_TRUE(ReleaseSemaphore(named, 1, nullptr)) << "the named semaphore was closed";
   CloseHandle(named);
+}
+
+// The module's semaphore closed by someone else (this program, not through the module's
+// runtime) and its handle value given to an event: the module's release must not close
+// the event.
+TEST(ModuleRuntime, UnloadLeavesAHandleThatNoLongerNamesTheModulesSemaphore) {
+  ThreadLocalsModule module;
+  ASSERT_TRUE(module.Loaded());
+  HANDLE semaphore = module.Get<HANDLE(const wchar_t*)>("LeaveSemaphoreOpen")(nullptr);
+  ASSERT_NE(nullptr, semaphore);
+  ASSERT_TRUE(CloseHandle(semaphore));
+  // A new handle takes the lowest free value; a few tries find the freed one.
+  HANDLE events[16] = {};
+  HANDLE reused = nullptr;
+  for (HANDLE& event : events) {
+    event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (event == semaphore) {
+      reused = event;
+      break;
+    }
+  }
+  ASSERT_NE(nullptr, reused) << "Windows gave the semaphore's value to none of 16 events";
+  module.Release();
+  EXPECT_TRUE(SetEvent(reused)) << "the release closed the event";
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(reused, 0));
+  for (HANDLE event : events) {
+    if (event != nullptr) CloseHandle(event);
+  }
+}
+
+TEST(ModuleRuntime, NoThreadLocalSlotLeftEndsTheProcessAsOutOfMemory) {
+  const testing_support::ChildResult result =
+      testing_support::RunChild(testing_support::BinDirectory() + "slots_exhausted_probe.exe", {});
+  ASSERT_TRUE(result.finished) << result.output;
+  EXPECT_EQ(DWORD(qel::kExitOutOfMemory), result.exitCode) << result.output;
+  EXPECT_NE(std::string::npos, result.output.find("slots taken")) << result.output;
+  EXPECT_NE(std::string::npos,
+            result.output.find("module runtime: out of memory: no thread-local storage slot left"))
+      << result.output;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CommandLine.h"
+#include "ModulePath.h"
 #include "PathParts.h"
 
 namespace testing_support {
@@ -132,11 +133,7 @@ ChildResult RunChild(const std::string& exe, const std::vector<std::string>& arg
   return child.Wait(timeoutMs);
 }
 
-std::string BinDirectory() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return qel::DirectoryPart(std::string(path, length));
-}
+std::string BinDirectory() { return qel::DirectoryPart(qel::ModulePath(nullptr)); }
 
 StationFolder::StationFolder(const std::string& name) {
   static std::atomic<int> counter{0};

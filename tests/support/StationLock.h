@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ResourceLock.h"
 #include "Thread.h"
 #include "WindowsHandles.h"
 
@@ -14,7 +15,7 @@ namespace testing_support {
 // What another thread finds when it tries "QEL_DEV Lock" at once: "free", "held",
 // "abandoned", or "unknown" (no such mutex, or the wait failed). It gives back what it got.
 inline const char* StationLockState() {
-  const qel::UniqueHandle mutex(OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, "QEL_DEV Lock"));
+  const qel::UniqueHandle mutex(OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, ResourceLockName));
   DWORD result = WAIT_FAILED;
   if (mutex) {
     qel::Thread([&] {

@@ -36,7 +36,6 @@ using testing_support::Say;
 namespace {
 
 const char ModuleName[] = "frame_hook_module.dll";
-const char LockName[] = "QEL_DEV Lock";
 constexpr UINT RunOnFrameThread = WM_APP + 1;  // wParam: a void (*)(void*), lParam its argument
 
 HWND Frame = nullptr;
@@ -119,7 +118,7 @@ HHOOK HookFrameThread(HOOKPROC procedure) {
 
 // Bytes 4-7 of the owner stamp hold the process id of the instance that locked last.
 const char* StampOwner() {
-  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, "QEL_DEV Mem");
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, ResourceLockBlockName);
   if (mapping == nullptr) return "no block";
   auto* block = static_cast<const volatile DWORD*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
   const char* owner = block != nullptr && block[1] == GetCurrentProcessId() ? "this process" : "other";
@@ -191,7 +190,7 @@ bool Run(const std::string& command, const std::string& argument) {
   } else if (command == "stamp") {
     Say("stamp: %s", StampOwner());
   } else if (command == "hold") {
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, LockName);
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, ResourceLockName);
     WaitForSingleObject(mutex, INFINITE);
     Say("holding");
     Say("released by parent: %s", WaitForEvent(argument, 180000) ? "yes" : "no");

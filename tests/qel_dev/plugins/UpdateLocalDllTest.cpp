@@ -1,13 +1,18 @@
 // The local update: unloading the library whose file is replaced, refusing a released
-// copy without version information, replacing a read-only local copy, a failed copy.
+// copy without version information, replacing a read-only local copy, a failed copy, a
+// local folder near the 260-character limit.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "ConfigurationKeyList.h"
 #include "PluginStation.h"
+#include "StringTableModule.h"
 #include "qel_dev.h"
 
 namespace {
@@ -120,6 +125,36 @@ TEST(UpdateLocalDLL, DoesNothingUnderAnError) {
   std::string output = station.Run({"preset-error:earlier", "update:lib.dll"});
   EXPECT_EQ("'' status=1 code=99 source='earlier'", StepResult(output, "update:lib.dll"));
   EXPECT_EQ("1.0.0.0", VersionOf(station.LocalPath("lib.dll")));
+}
+
+// A local folder of 250 characters holds "lib.dll" well inside the limit of the narrow
+// calls; the copy's temporary file must fit wherever the copy does.
+TEST(UpdateLocalDLL, WorksInALocalFolderOf250Characters) {
+  PluginStation station("update-long-folder");
+  const std::string folder = station.Path() + std::string(249 - station.Path().size(), 'L') + "\\";
+  ASSERT_EQ(250u, folder.size());
+  ASSERT_TRUE(CreateDirectoryW(std::wstring(L"\\\\?\\" + std::wstring(folder.begin(), folder.end())).c_str(),
+                               nullptr));
+  const std::map<std::string, std::string> values = {
+      {"RELEASED_DLL_PATH", "Released\\"}, {"FIRMWARE_PATH", "Firmware\\"}, {"PROFILE_PATH", "Profiles\\"},
+      {"CONTROLLER_LIST_FILE", "controllers.txt"}, {"REVISION_CHECK_FILE", "Menu\\revision.txt"},
+      {"LOCAL_DLL_PATH", folder.substr(station.Path().size())}};
+  std::map<unsigned, std::u16string> strings;
+  for (const ConfigurationKeys::Key& key : ConfigurationKeys::kKeys) {
+    auto value = values.find(key.name);
+    if (value != values.end()) strings[key.stringId] = std::u16string(value->second.begin(), value->second.end());
+  }
+  const std::vector<unsigned char> module = pe::StringTableModule(strings);
+  std::ofstream(station.Path() + "qel_dev.rsc", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(module.data()), std::streamsize(module.size()));
+  station.Released("v1001", "lib.dll");
+  ASSERT_TRUE(CopyFileA((plugin_tests::FixtureDirectory() + "plain.dll").c_str(), (folder + "lib.dll").c_str(), FALSE));
+
+  std::string output = station.Run({"update:lib.dll"});
+  EXPECT_EQ(std::string("'' ") + NoError, StepResult(output, "update:lib.dll"));
+  EXPECT_EQ("1.0.0.1", VersionOf(folder + "lib.dll"));
+  DeleteFileA((folder + "lib.dll").c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace

@@ -220,6 +220,11 @@ TEST(RscCommand, WritesWhatQelDevReadsAsItReadsQelDevAddResourceFilesOutput) {
   EXPECT_EQ(AfterFirstLine(shownMade, made.Path()), AfterFirstLine(shownWritten, written.Path()))
       << shownMade.output << shownWritten.output;
   EXPECT_TRUE(HasLine(shownWritten, "PROFILE_PATH          'C:\\Station\\\"Profiles\"\\'")) << shownWritten.output;
+  // Every value went through a file beside qel_dev.rsc; none stays behind.
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((written / "*.tmp").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
 
   // Through qel_dev: the configuration as the library reads it, value by value.
   ChildResult readMade = made.Run({"config"});
@@ -250,6 +255,9 @@ TEST(RscCommand, RefusesWhatQelDevCannotReadAndKeepsTheFile) {
        "error 15 without it; 'qelstation rsc set FIRMWARE_PATH VALUE " + (station / "qelstation.exe") + "' sets it"},
       {{"rsc", "show", station / "missing.rsc"}, 2, "qelstation: cannot read '" + (station / "missing.rsc") +
        "' (Windows error 2)"},
+      {{"rsc", "set", "FIRMWARE_PATH", "x\\", station / "missing\\qel_dev.rsc"}, 2,
+       "qelstation: cannot make a temporary file in the folder '" + (station / "missing\\") +
+           "' (Windows error 3); '" + (station / "missing\\qel_dev.rsc") + "' is left as it was"},
   };
   for (const Case& c : cases) {
     ChildResult result = station.Run(c.arguments);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "ResourceLock.h"
 #include "ToolStation.h"
 
 using testing_support::ChildProcess;
@@ -48,7 +49,7 @@ TEST(LockCommand, WaitsForAnotherInstanceThatHoldsItAndSaysSo) {
 
 // The holder's record in the shared block: its process id while it holds the lock.
 uint32_t RecordedHolder() {
-  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, "QEL_DEV Mem");
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, ResourceLockBlockName);
   if (mapping == nullptr) return 0xFFFFFFFF;
   uint32_t process = 0xFFFFFFFF;
   if (void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) {
@@ -62,7 +63,8 @@ uint32_t RecordedHolder() {
 TEST(LockCommand, NamesTheHolderWhileWaitingAndGivesUpAtItsTimeout) {
   ToolStation station("lock-holder", "");
   // Kept open so that the block outlives the tool's processes and shows what they leave.
-  HANDLE keptBlock = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, "QEL_DEV Mem");
+  HANDLE keptBlock = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, ResourceLockBlockSize,
+                                      ResourceLockBlockName);
   ASSERT_NE(keptBlock, nullptr);
   ChildProcess holder(station / "qelstation.exe", {"lock", "--hold", "6"}, station.Path());
   ASSERT_TRUE(holder.WaitForOutput("holding the lock for 6 s", 60000)) << holder.OutputSoFar();

@@ -5,10 +5,8 @@
 
 #include <stdint.h>
 
+#include "ResourceLock.h"
 #include "WindowsHandles.h"
-
-const char kLockName[] = "QEL_DEV Lock";
-const char kSharedMemName[] = "QEL_DEV Mem";
 
 // The owner stamp that an instance leaves in the block: its load address with its process
 // id folded in (bytes 0-3), since the load address alone is the same in every process,
@@ -31,7 +29,7 @@ inline OwnerStamp InstanceStampOf(uintptr_t moduleAddress, DWORD processId) {
 class SharedBlock {
  public:
   SharedBlock()
-      : mapping_(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, kSharedMemName)),
+      : mapping_(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, ResourceLockBlockName)),
         viewOwner_(mapping_ ? MapViewOfFile(mapping_.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0) : nullptr),
         view_(static_cast<volatile uint32_t*>(viewOwner_.get())) {}
 

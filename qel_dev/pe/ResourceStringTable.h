@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "TString.h"
-#include "pe/PeFile.h"
+#include "PeFile.h"
 
 class ResourceStringTable {
  public:

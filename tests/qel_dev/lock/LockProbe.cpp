@@ -73,7 +73,7 @@ class HolderThread {
       : taken_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
         release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     thread_ = qel::Thread([this] {
-      HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kLockName);
+      HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, ResourceLockName);
       WaitForSingleObject(mutex, INFINITE);
       SetEvent(taken_);
       WaitForSingleObject(release_, INFINITE);

@@ -23,7 +23,7 @@ std::map<uint32_t, uint32_t> Entries(const PeFile& image, uint64_t section, uint
 TEST(StringTableModule, IsAModuleWithTheStringsInTheirBlocks) {
   const std::map<unsigned, std::u16string> strings = {
       {1, u"Released\\"}, {2, u""}, {17, u"x"}, {100, u"Local\\"}, {101, std::u16string(300, u'm')}};
-  const PeFile image(station::StringTableModule(strings));
+  const PeFile image(pe::StringTableModule(strings));
   ASSERT_EQ(image.fault(), PeFile::Fault::None);
   EXPECT_EQ(image.Machine(), 0x014C);
   EXPECT_FALSE(image.Is64Bit());

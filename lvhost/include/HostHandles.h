@@ -1,4 +1,5 @@
-// HostHandles.h - the owner of a LabVIEW handle that the substitute host made.
+// HostHandles.h - the owner of a LabVIEW handle that the substitute host made, in the
+// host's folder so that the product library (qel_dev/) includes nothing of the host.
 #pragma once
 
 #include "LVHost.h"

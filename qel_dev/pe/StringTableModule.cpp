@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
-namespace station {
+#include "PeLayout.h"
+
+namespace pe {
 namespace {
 
 const uint32_t kFileAlignment = 0x200;
 const uint32_t kSectionAlignment = 0x1000;
 const uint32_t kPeHeaderAt = 0x80;
-const uint32_t kOptionalHeaderSize = 0xE0;  // PE32 with its sixteen data directories
-const uint32_t kResourceDirectory = 2;
-const uint32_t kStringType = 6;
-const uint32_t kSubdirectory = 0x80000000u;
-const uint32_t kDirectorySize = 16;
-const uint32_t kEntrySize = 8;
-const uint32_t kDataEntrySize = 16;
+const uint32_t kDirectorySize = kResourceDirectorySize;
+const uint32_t kEntrySize = kResourceEntrySize;
 
 class Bytes {
  public:
@@ -47,7 +44,7 @@ class Bytes {
 uint32_t Align(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 // A directory header with count numbered entries.
-void Directory(Bytes* section, uint32_t at, uint32_t count) { section->U16(at + 14, count); }
+void Directory(Bytes* section, uint32_t at, uint32_t count) { section->U16(at + kResourceIdEntries, count); }
 
 // The resource section, addresses counted from sectionAddress in the loaded image.
 Bytes ResourceSection(const std::map<unsigned, std::u16string>& strings, uint32_t sectionAddress) {
@@ -55,30 +52,31 @@ Bytes ResourceSection(const std::map<unsigned, std::u16string>& strings, uint32_
   std::map<uint32_t, std::vector<std::u16string>> blocks;
   for (const auto& string : strings) {
     if (string.second.empty()) continue;
-    std::vector<std::u16string>& block = blocks[(string.first >> 4) + 1];
-    block.resize(16);
-    block[string.first & 15] = string.second;
+    std::vector<std::u16string>& block = blocks[string.first / kStringsPerBlock + 1];
+    block.resize(kStringsPerBlock);
+    block[string.first % kStringsPerBlock] = string.second;
   }
   const uint32_t count = static_cast<uint32_t>(blocks.size());
   const uint32_t typeDirectory = kDirectorySize + kEntrySize;
   const uint32_t languageDirectories = typeDirectory + kDirectorySize + count * kEntrySize;
   const uint32_t dataEntries = languageDirectories + count * (kDirectorySize + kEntrySize);
-  uint32_t data = dataEntries + count * kDataEntrySize;
+  uint32_t data = dataEntries + count * kResourceDataEntrySize;
 
   Bytes section;
   Directory(&section, 0, 1);
-  section.U32(kDirectorySize, kStringType);
-  section.U32(kDirectorySize + 4, kSubdirectory | typeDirectory);
+  section.U32(kDirectorySize, kStringResourceType);
+  section.U32(kDirectorySize + kResourceEntryOffset, kResourceSubdirectory | typeDirectory);
   Directory(&section, typeDirectory, count);
   uint32_t k = 0;
   for (const auto& block : blocks) {
     const uint32_t language = languageDirectories + k * (kDirectorySize + kEntrySize);
-    const uint32_t entry = dataEntries + k * kDataEntrySize;
+    const uint32_t entry = dataEntries + k * kResourceDataEntrySize;
     section.U32(typeDirectory + kDirectorySize + k * kEntrySize, block.first);  // IDs ascending
-    section.U32(typeDirectory + kDirectorySize + k * kEntrySize + 4, kSubdirectory | language);
+    section.U32(typeDirectory + kDirectorySize + k * kEntrySize + kResourceEntryOffset,
+                kResourceSubdirectory | language);
     Directory(&section, language, 1);
     section.U32(language + kDirectorySize, 0);  // language neutral
-    section.U32(language + kDirectorySize + 4, entry);
+    section.U32(language + kDirectorySize + kResourceEntryOffset, entry);
     uint32_t at = data;
     for (const std::u16string& text : block.second) {
       section.U16(at, static_cast<uint32_t>(text.size()));
@@ -88,8 +86,8 @@ Bytes ResourceSection(const std::map<unsigned, std::u16string>& strings, uint32_
         at += 2;
       }
     }
-    section.U32(entry, sectionAddress + data);
-    section.U32(entry + 4, at - data);
+    section.U32(entry + kResourceDataAddress, sectionAddress + data);
+    section.U32(entry + kResourceDataSize, at - data);
     data = Align(at, 4);
     section.Grow(data);
     ++k;
@@ -108,43 +106,44 @@ std::vector<unsigned char> StringTableModule(const std::map<unsigned, std::u16st
 
   Bytes image(headersSize + rawSize);
   image.Text(0, "MZ");
-  image.U32(0x3C, kPeHeaderAt);
-  image.Text(kPeHeaderAt, "PE");
+  image.U32(kDosPeHeaderOffset, kPeHeaderAt);
+  image.U32(kPeHeaderAt, kPeSignature);
   const uint32_t file = kPeHeaderAt + 4;
-  image.U16(file, 0x014C);  // i386
-  image.U16(file + 2, 1);   // one section
-  image.U16(file + 16, kOptionalHeaderSize);
-  image.U16(file + 18, 0x2102);  // executable image, 32-bit machine, DLL
-  const uint32_t optional = file + 20;
-  image.U16(optional, 0x010B);  // PE32
-  image.U32(optional + 8, rawSize);             // initialised data
-  image.U32(optional + 24, sectionAddress);     // base of data
-  image.U32(optional + 28, 0x10000000);         // image base
-  image.U32(optional + 32, kSectionAlignment);
-  image.U32(optional + 36, kFileAlignment);
-  image.U16(optional + 40, 4);                  // operating system 4.0
-  image.U16(optional + 48, 4);                  // subsystem 4.0
-  image.U32(optional + 56, sectionAddress + Align(virtualSize, kSectionAlignment));
-  image.U32(optional + 60, headersSize);
-  image.U16(optional + 68, 2);                  // Windows GUI
-  image.U32(optional + 72, 0x100000);           // stack and heap: reserve and commit
-  image.U32(optional + 76, 0x1000);
-  image.U32(optional + 80, 0x100000);
-  image.U32(optional + 84, 0x1000);
-  image.U32(optional + 92, 16);                 // data directories
-  image.U32(optional + 96 + 8 * kResourceDirectory, sectionAddress);
-  image.U32(optional + 96 + 8 * kResourceDirectory + 4, virtualSize);
-  const uint32_t header = optional + kOptionalHeaderSize;
-  image.Text(header, ".rsrc");
-  image.U32(header + 8, virtualSize);
-  image.U32(header + 12, sectionAddress);
-  image.U32(header + 16, rawSize);
-  image.U32(header + 20, headersSize);
-  image.U32(header + 36, 0x40000040);  // initialised data, readable
+  image.U16(file + kFileMachine, kMachineI386);
+  image.U16(file + kFileNumberOfSections, 1);
+  image.U16(file + kFileSizeOfOptionalHeader, kOptionalHeaderSize32);
+  image.U16(file + kFileCharacteristics, kCharacteristicExecutable | kCharacteristic32BitMachine | kCharacteristicDll);
+  const uint32_t optional = file + kFileHeaderSize;
+  image.U16(optional + kOptionalMagic, kOptionalMagic32);
+  image.U32(optional + kOptionalSizeOfInitializedData, rawSize);
+  image.U32(optional + kOptionalBaseOfData, sectionAddress);
+  image.U32(optional + kOptionalImageBase, 0x10000000);
+  image.U32(optional + kOptionalSectionAlignment, kSectionAlignment);
+  image.U32(optional + kOptionalFileAlignment, kFileAlignment);
+  image.U16(optional + kOptionalMajorOperatingSystemVersion, 4);  // 4.0
+  image.U16(optional + kOptionalMajorSubsystemVersion, 4);        // 4.0
+  image.U32(optional + kOptionalSizeOfImage, sectionAddress + Align(virtualSize, kSectionAlignment));
+  image.U32(optional + kOptionalSizeOfHeaders, headersSize);
+  image.U16(optional + kOptionalSubsystem, kSubsystemWindowsGui);
+  image.U32(optional + kOptionalSizeOfStackReserve, 0x100000);
+  image.U32(optional + kOptionalSizeOfStackCommit, 0x1000);
+  image.U32(optional + kOptionalSizeOfHeapReserve, 0x100000);
+  image.U32(optional + kOptionalSizeOfHeapCommit, 0x1000);
+  image.U32(optional + kOptionalNumberOfRvaAndSizes32, kDataDirectoryCount);
+  const uint32_t resources = optional + kOptionalNumberOfRvaAndSizes32 + 4 + kDataDirectoryEntrySize * kResourceDirectory;
+  image.U32(resources, sectionAddress);
+  image.U32(resources + 4, virtualSize);
+  const uint32_t header = optional + kOptionalHeaderSize32;
+  image.Text(header + kSectionName, ".rsrc");
+  image.U32(header + kSectionVirtualSize, virtualSize);
+  image.U32(header + kSectionVirtualAddress, sectionAddress);
+  image.U32(header + kSectionSizeOfRawData, rawSize);
+  image.U32(header + kSectionPointerToRawData, headersSize);
+  image.U32(header + kSectionCharacteristics, kSectionInitializedData | kSectionReadable);
 
   std::vector<unsigned char>& bytes = image.Vector();
   std::copy(section.Vector().begin(), section.Vector().end(), bytes.begin() + headersSize);
   return bytes;
 }
 
-}  // namespace station
+}  // namespace pe

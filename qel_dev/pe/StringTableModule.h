@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace station {
+namespace pe {
 
 // strings: string ID -> text in UTF-16; an empty text is left out, as a string table
 // cannot hold one. Every text must have fewer than 65536 units.
 std::vector<unsigned char> StringTableModule(const std::map<unsigned, std::u16string>& strings);
 
-}  // namespace station
+}  // namespace pe

@@ -7,8 +7,8 @@
 
 #include "ErrorCodes.h"
 #include "StateCache.h"
-#include "config/LockObjects.h"
-#include "config/ModuleHandle.h"
+#include "lock/LockObjects.h"
+#include "lifetime/ModuleHandle.h"
 
 void* ResourceLock::LockHandle = nullptr;
 void* ResourceLock::SharedMemHandle = nullptr;
@@ -17,47 +17,38 @@ bool ResourceLock::SharedMemStatus = false;
 
 namespace {
 
-const char kLockName[] = "QEL_DEV Lock";
-const char kSharedMemName[] = "QEL_DEV Mem";
-const DWORD kSharedMemSize = 16;
-const DWORD kWaitLimitMs = 60000;
-
 // The load address alone cannot tell two processes apart: a DLL maps at the same address
-// in every process that loads it. Bytes 0-3 hold the load address with the process id
-// folded in, as they always have; that alone collides when two bases differ by exactly
-// the xor of two live process ids, so bytes 4-7 (reserved, zero from creation) hold the
-// process id itself. Together they name one live instance.
+// in every process that loads it. The owner stamp holds the load address with the process
+// id folded in, as it always has; that alone collides when two bases differ by exactly
+// the xor of two live process ids, so the next word (reserved, zero from creation) holds
+// the process id itself. Together they name one live instance.
 uint32_t InstanceStamp() {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ModuleHandle)) ^
          static_cast<uint32_t>(GetCurrentProcessId());
 }
 
-// The owner stamp, the first two 32-bit words of the block; touched only under the mutex.
-volatile uint32_t* OwnerStamp() {
-  return static_cast<volatile uint32_t*>(ResourceLock::SharedMemAddress);
+// A 32-bit word of the block; the owner's are touched only under the mutex.
+volatile uint32_t* BlockWord(unsigned offset) {
+  return static_cast<volatile uint32_t*>(ResourceLock::SharedMemAddress) + offset / sizeof(uint32_t);
 }
 
 bool StampIsOurs() {
-  return OwnerStamp()[0] == InstanceStamp() && OwnerStamp()[1] == GetCurrentProcessId();
+  return *BlockWord(ResourceLockOwnerStampOffset) == InstanceStamp() &&
+         *BlockWord(ResourceLockOwnerProcessOffset) == GetCurrentProcessId();
 }
 
 void StampBlock() {
-  OwnerStamp()[0] = InstanceStamp();
-  OwnerStamp()[1] = GetCurrentProcessId();
+  *BlockWord(ResourceLockOwnerStampOffset) = InstanceStamp();
+  *BlockWord(ResourceLockOwnerProcessOffset) = GetCurrentProcessId();
 }
 
 // How many ResourceLock objects of this process hold the mutex: it is recursive, and the
 // holder record stays until the last of them lets go. Only the holding thread touches it.
 unsigned HoldingObjects = 0;
 
-volatile uint32_t* HolderRecord() {
-  return static_cast<volatile uint32_t*>(ResourceLock::SharedMemAddress) +
-         ResourceLockHolderOffset / sizeof(uint32_t);
-}
-
 void RecordHolder(uint32_t processId, uint32_t acquiredTick) {
-  HolderRecord()[0] = processId;
-  HolderRecord()[1] = acquiredTick;
+  BlockWord(ResourceLockHolderOffset)[0] = processId;
+  BlockWord(ResourceLockHolderOffset)[1] = acquiredTick;
 }
 
 // Every path on which the mutex becomes ours.
@@ -68,9 +59,9 @@ void Acquired() {
 }  // namespace
 
 void OpenLockObjects() {
-  ResourceLock::LockHandle = CreateMutexA(nullptr, FALSE, kLockName);
-  ResourceLock::SharedMemHandle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                                     0, kSharedMemSize, kSharedMemName);
+  ResourceLock::LockHandle = CreateMutexA(nullptr, FALSE, ResourceLockName);
+  ResourceLock::SharedMemHandle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                     ResourceLockBlockSize, ResourceLockBlockName);
   if (ResourceLock::SharedMemHandle != nullptr) {
     ResourceLock::SharedMemAddress =
         MapViewOfFile(ResourceLock::SharedMemHandle, FILE_MAP_ALL_ACCESS, 0, 0, 0);
@@ -108,7 +99,7 @@ void ResourceLock::Lock(ErrorCluster* error) {
                     "QEL_DEV.dll Resource Lock - Shared Memory NOT Found!");
     return;
   }
-  switch (WaitForSingleObject(LockHandle, kWaitLimitMs)) {
+  switch (WaitForSingleObject(LockHandle, ResourceLockWaitMs)) {
     case WAIT_OBJECT_0:
       Locked = true;
       Acquired();
@@ -141,7 +132,8 @@ void ResourceLock::Lock(ErrorCluster* error) {
 void ResourceLock::UnLock() {
   if (!Locked) return;
   // Cleared while the mutex is still ours; put back if the release fails.
-  const uint32_t processId = HolderRecord()[0], acquiredTick = HolderRecord()[1];
+  const uint32_t processId = BlockWord(ResourceLockHolderOffset)[0];
+  const uint32_t acquiredTick = BlockWord(ResourceLockHolderOffset)[1];
   if (--HoldingObjects == 0) RecordHolder(0, 0);
   if (ReleaseMutex(LockHandle)) {
     Locked = false;

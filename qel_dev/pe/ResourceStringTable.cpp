@@ -1,5 +1,5 @@
 // ResourceStringTable.cpp - image headers, resource directory and string blocks, checked.
-#include "config/ResourceStringTable.h"
+#include "pe/ResourceStringTable.h"
 
 #include <windows.h>
 
@@ -14,8 +14,6 @@ namespace {
 // Larger than any configuration file: past it the file is not read into memory at all.
 constexpr DWORD LargestFile = 64 * 1024 * 1024;
 
-constexpr uint32_t StringResourceType = 6;    // RT_STRING
-constexpr uint32_t SubdirectoryBit = 0x80000000u;
 
 bool ReadWholeFile(const TString& path, std::vector<unsigned char>* bytes) {
   const qel::UniqueFile file(CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -105,19 +103,20 @@ bool ResourceStringTable::FindLanguageEntry(size_t directory, uint32_t* target) 
          ResourceU32(directory + pe::kResourceDirectorySize + pe::kResourceEntryOffset, target);
 }
 
-// Strings are kept sixteen to a block; block n + 1 holds the strings 16 n to 16 n + 15.
 bool ResourceStringTable::StringBlock(unsigned int id, PeSpan* block) const {
   uint32_t types = 0, names = 0, data = 0;
-  if (!FindEntry(0, StringResourceType, &types) || !(types & SubdirectoryBit)) return false;
-  if (!FindEntry(types & ~SubdirectoryBit, (id >> 4) + 1, &names) || !(names & SubdirectoryBit)) {
+  if (!FindEntry(0, pe::kStringResourceType, &types) || !(types & pe::kResourceSubdirectory)) return false;
+  if (!FindEntry(types & ~pe::kResourceSubdirectory, id / pe::kStringsPerBlock + 1, &names) || !(names & pe::kResourceSubdirectory)) {
     return false;
   }
-  if (!FindLanguageEntry(names & ~SubdirectoryBit, &data) || (data & SubdirectoryBit)) {
+  if (!FindLanguageEntry(names & ~pe::kResourceSubdirectory, &data) || (data & pe::kResourceSubdirectory)) {
     return false;
   }
   // The data entry gives the block by its address in the loaded image.
   uint32_t address = 0, size = 0;
-  if (!ResourceU32(data, &address) || !ResourceU32(data + 4, &size)) return false;
+  if (!ResourceU32(data + pe::kResourceDataAddress, &address) || !ResourceU32(data + pe::kResourceDataSize, &size)) {
+    return false;
+  }
   PeSpan found = {0, 0};
   if (!FileSpan(address, &found) || size > found.length) return false;
   *block = {found.offset, size};
@@ -134,7 +133,7 @@ bool ResourceStringTable::String(unsigned int id, unsigned int bufferSize, TStri
     if (block.length - at < 2) return false;
     units = image_.U16(block.offset + at);
     if (block.length - at - 2 < size_t(units) * 2) return false;
-    if (index == (id & 15)) break;
+    if (index == id % pe::kStringsPerBlock) break;
     at += 2 + size_t(units) * 2;
   }
   if (units == 0) return false;

@@ -4,8 +4,8 @@
 
 #include "cache/FailureList.h"
 #include "config/CommonDllResourceFile.h"
-#include "config/LockObjects.h"
-#include "config/ModuleHandle.h"
+#include "lock/LockObjects.h"
+#include "lifetime/ModuleHandle.h"
 #include "labview/HeapBlock.h"
 #include "plugins/FrameHook.h"
 

@@ -26,6 +26,19 @@ struct LockCase {
 
 void PrintTo(const LockCase& lockCase, std::ostream* out) { *out << lockCase.scenario; }
 
+// What every qel_dev and station tool of a station, of any build, must agree on: the
+// names, the block and its words, and the wait. A change here is a new major version.
+TEST(ResourceLockContract, NamesLayoutAndWaitAreThoseOfEveryStation) {
+  EXPECT_STREQ("QEL_DEV Lock", ResourceLockName);
+  EXPECT_STREQ("QEL_DEV Mem", ResourceLockBlockName);
+  EXPECT_EQ(16u, ResourceLockBlockSize);
+  EXPECT_EQ(0u, ResourceLockOwnerStampOffset);
+  EXPECT_EQ(4u, ResourceLockOwnerProcessOffset);
+  EXPECT_EQ(8u, ResourceLockHolderOffset);
+  EXPECT_EQ(ResourceLockBlockSize, ResourceLockHolderOffset + sizeof(ResourceLockHolder));
+  EXPECT_EQ(60000ul, ResourceLockWaitMs);
+}
+
 class OneProcess : public ::testing::TestWithParam<LockCase> {};
 
 TEST_P(OneProcess, PrintsTheExpectedTranscript) {
@@ -177,10 +190,10 @@ TEST(TwoProcesses, AHolderThatEndsWithoutReleasingLeavesTheLockAbandoned) {
   LockStation station;
   // Some other process of the station keeps the mutex and the block in existence when the
   // holder dies; the block keeps the dead holder's stamp.
-  HANDLE keptOpen = CreateMutexA(nullptr, FALSE, kLockName);
+  HANDLE keptOpen = CreateMutexA(nullptr, FALSE, ResourceLockName);
   ASSERT_NE(keptOpen, nullptr);
   HANDLE keptBlock = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16,
-                                        kSharedMemName);
+                                        ResourceLockBlockName);
   ASSERT_NE(keptBlock, nullptr);
   ExpectTranscript(station.Run({"hold-and-exit"}), "holder: no error\n");
   ExpectTranscript(station.Run({"abandoned-by-process"}),
