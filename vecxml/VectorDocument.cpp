@@ -14,6 +14,7 @@
 #include "CopyBytes.h"
 #include "DocumentBuffer.h"
 #include "Odometer.h"
+#include "SpareBlock.h"
 
 namespace {
 
@@ -209,6 +210,21 @@ class PreparedTable {
 // "<root>\r\n" and "</root>\r\n".
 constexpr size_t kRootLines = 17;
 
+namespace {
+
+// The block the module's last export wrote through, for the next; back to the heap at
+// unload.
+SpareBlock spareBlock;
+
+// The block's bytes: the size to send and, when each combination is made from the one
+// before, room for two of the longest such (an eighth of the size each) and the root
+// lines. The same for every table, so that one export's block serves the next.
+size_t BlockBytes(size_t blockSize, bool fromPrevious) {
+  return blockSize + (fromPrevious ? 2 * (blockSize / 8) + kRootLines : 0);
+}
+
+}  // namespace
+
 struct VectorDocument::Prepared {
   // Combinations of up to an eighth of the block are each made from the one before.
   Prepared(const TableView& source, size_t bufferSize)
@@ -218,7 +234,7 @@ struct VectorDocument::Prepared {
         longest(table.LongestCombination()),
         fromPrevious(longest <= blockSize / 8),
         slotSizes(table.Slots().size(), 0),
-        block(new char[blockSize + (fromPrevious ? 2 * size_t(longest) + kRootLines : 0)]) {}
+        block(spareBlock, BlockBytes(blockSize, fromPrevious)) {}
 
   bool WriteFromPrevious(ByteSink& sink);
   bool WriteEachInFull(ByteSink& sink);
@@ -229,7 +245,7 @@ struct VectorDocument::Prepared {
   uint64_t longest;
   bool fromPrevious;
   std::vector<size_t> slotSizes;  // in the combination written last
-  std::unique_ptr<char[]> block;
+  SpareBlock::Lease block;
 };
 
 // The block holds blockSize bytes to send and room for two combinations behind them: the
@@ -237,7 +253,7 @@ struct VectorDocument::Prepared {
 // goes to the sink; the bytes not yet sent, and the last combination, move to the front.
 bool VectorDocument::Prepared::WriteFromPrevious(ByteSink& sink) {
   const std::vector<PreparedTable::Slot>& slots = table.Slots();
-  char* const first = block.get();
+  char* const first = block.Data();
   char* unsent = first;
   char* cursor = first;
   size_t previous = 0;  // the last combination's size; it ends at cursor
@@ -293,7 +309,7 @@ bool VectorDocument::Prepared::WriteFromPrevious(ByteSink& sink) {
 
 // Combinations too long to keep one in the block are written slot by slot through it.
 bool VectorDocument::Prepared::WriteEachInFull(ByteSink& sink) {
-  DocumentBuffer out(sink, block.get(), blockSize);
+  DocumentBuffer out(sink, block.Data(), blockSize);
   out.Append("<root>\r\n", 8);
   for (uint64_t i = 0, total = odometer.Total(); i < total && !out.Failed(); ++i) {
     for (const PreparedTable::Slot& slot : table.Slots()) {

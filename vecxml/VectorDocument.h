@@ -21,10 +21,9 @@
 // where the table's views point, never copied whole: memory use grows with the number
 // of texts, never with their length or with the number of combinations.
 //
-// The block stays below the size from which the heap hands blocks straight back to the
-// system (about 508 KiB under Wine): the next export then writes into pages already
-// mapped instead of faulting in fresh ones, and a block of this size already makes the
-// file's write calls a small share of the time.
+// A block of this size already makes the file's write calls a small share of the time;
+// the module keeps it from one export to the next (SpareBlock.h), so that an export
+// writes into pages already mapped instead of faulting in fresh ones.
 constexpr size_t kDocumentBufferSize = size_t(256) << 10;
 
 class VectorDocument {
@@ -37,8 +36,9 @@ class VectorDocument {
   VectorDocument& operator=(const VectorDocument&) = delete;
 
   // Streams the document through one block of bufferSize bytes (with room for two
-  // combinations behind it when they are short beside it) and allocates nothing; the
-  // sink gets full blocks of bufferSize bytes and then the rest.
+  // combinations behind it when they are short beside it), taken when the object was
+  // made, and allocates nothing; the sink gets full blocks of bufferSize bytes and then
+  // the rest.
   // Returns false when the sink refused a block; writing stops at the end of the
   // combination it was in.
   bool Write(ByteSink& sink);
