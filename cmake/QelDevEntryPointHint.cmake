@@ -59,9 +59,9 @@ function(_qel_dev_name_distance a b out)
 endfunction()
 
 # The entry points as the list gives them:
-#   QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters))
+#   QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters), Caller, Step)
 include(${CMAKE_CURRENT_LIST_DIR}/QelDevListReader.cmake)
-qel_dev_read_list("${ENTRY_POINT_LIST}" QEL_DEV_ENTRY_POINT 5 entry_point)
+qel_dev_read_list("${ENTRY_POINT_LIST}" QEL_DEV_ENTRY_POINT 7 entry_point)
 set(names "")
 foreach(i IN LISTS entry_point_INDEXES)
   list(GET entry_point_${i} 1 name)
@@ -71,13 +71,18 @@ foreach(i IN LISTS entry_point_INDEXES)
   set(declaration_${name} "${result_type} ${name}${parameters}")
 endforeach()
 
-# GCC names a refused definition in these two messages.
-string(REGEX MATCHALL "(no previous declaration for|conflicting declaration of C function) '[^']*'"
+# GCC quotes with the locale's quotation marks: '...' in the C locale, ‘...’ under a
+# UTF-8 one (Debian's default C.UTF-8). Read both as the C locale's.
+string(REPLACE "‘" "'" errors "${errors}")
+string(REPLACE "’" "'" errors "${errors}")
+# GCC names a refused definition with its parameter types in two messages, clang by its
+# name alone in two others.
+string(REGEX MATCHALL "(no previous declaration for|conflicting declaration of C function|no previous prototype for function|conflicting types for) '[^']*'"
        refusals "${errors}")
 list(REMOVE_DUPLICATES refusals)
 set(hints "")
 foreach(refusal IN LISTS refusals)
-  string(REGEX MATCH "'(.*[ *&])?([A-Za-z_][A-Za-z_0-9]*)\\((.*)\\)'" _ "${refusal}")
+  string(REGEX MATCH "'(.*[ *&])?([A-Za-z_][A-Za-z_0-9]*)(\\((.*)\\))?'" _ "${refusal}")
   set(defined "${CMAKE_MATCH_2}")
   string(REGEX MATCH "'.*'" definition "${refusal}")
   if(defined IN_LIST names)

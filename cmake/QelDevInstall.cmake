@@ -18,7 +18,7 @@ install(TARGETS qel_dev lvhost lvimport qelstation qel_sse_math qel_module_runti
   LIBRARY DESTINATION lib
   ARCHIVE DESTINATION lib)
 install(TARGETS mockctl mockdev vecxml RUNTIME DESTINATION bin)
-install(FILES sdk/README.md DESTINATION .)
+install(FILES sdk/README.md station/cli/qelstation.schema.json DESTINATION .)
 install(DIRECTORY sdk/examples/ DESTINATION examples)
 
 # The kit's station: run the tool from this folder, so the relative folders are its own.
@@ -56,6 +56,7 @@ install(FILES
   cmake/QelDevCheckPlugin.cmake
   cmake/QelDevEntryPointHint.cmake
   cmake/mingw32-toolchain.cmake
+  cmake/clang-mingw32-toolchain.cmake
   DESTINATION ${QEL_DEV_PACKAGE_DIR})
 
 # The SDK as one archive: `cpack --config CPackConfig.cmake` (or `./dev sdk`) packs what

@@ -64,6 +64,30 @@ function(_qel_dev_station_tool_command out)
   set(${out} "${command}" PARENT_SCOPE)
 endfunction()
 
+# clang for i686-w64-mingw32 with GCC's run-time (clang-mingw32-toolchain.cmake): GCC's
+# crtbegin.o and crtend.o around the module in place of the mingw-w64 CRT's, which
+# register no unwind frames (a caught throw would abort). The module runtime's entry point
+# then runs the CRT's DLL start-up as with GCC.
+function(_qel_dev_clang_runtime name)
+  if(NOT QEL_DEV_GCC_RUNTIME_DIR OR NOT EXISTS "${QEL_DEV_GCC_RUNTIME_DIR}/crtbegin.o")
+    message(FATAL_ERROR "qel_dev_add_plugin(${name}): clang needs GCC's run-time: set QEL_DEV_GCC_RUNTIME_DIR "
+      "to the folder of its crtbegin.o and libstdc++.a (clang-mingw32-toolchain.cmake does)")
+  endif()
+  if(NOT QEL_DEV_DLLCRT2)
+    # Where the driver itself takes the mingw-w64 CRT's DLL start-up object from.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} --target=${CMAKE_CXX_COMPILER_TARGET} -print-file-name=dllcrt2.o
+                    OUTPUT_VARIABLE dllcrt2 OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${dllcrt2}" OR NOT EXISTS "${dllcrt2}")
+      message(FATAL_ERROR "qel_dev_add_plugin(${name}): ${CMAKE_CXX_COMPILER} finds no dllcrt2.o of mingw-w64")
+    endif()
+    set(QEL_DEV_DLLCRT2 "${dllcrt2}" CACHE FILEPATH "the mingw-w64 CRT's DLL start-up object, for clang")
+  endif()
+  target_link_options(${name} PRIVATE -static -nostartfiles "${QEL_DEV_DLLCRT2}"
+                      "${QEL_DEV_GCC_RUNTIME_DIR}/crtbegin.o")
+  # Last of the module's own objects and libraries: the end of its unwind frames.
+  target_link_libraries(${name} PRIVATE stdc++ "${QEL_DEV_GCC_RUNTIME_DIR}/crtend.o")
+endfunction()
+
 function(qel_dev_add_plugin name)
   _qel_dev_version_keywords(version_options version_values)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "CONTROLLER;DEVICE;NO_CHECK;${version_options}"
@@ -92,8 +116,8 @@ function(qel_dev_add_plugin name)
     set(list_kind Device)
     set(kind "a device-specific library")
   endif()
-  # QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters))
-  qel_dev_read_list("${QEL_DEV_ENTRY_POINT_LIST}" QEL_DEV_ENTRY_POINT 5 entry_point)
+  # QEL_DEV_ENTRY_POINT(Kind, Name, Presence, Result, (Parameters), Caller, Step)
+  qel_dev_read_list("${QEL_DEV_ENTRY_POINT_LIST}" QEL_DEV_ENTRY_POINT 7 entry_point)
   set(required "")
   foreach(i IN LISTS entry_point_INDEXES)
     list(GET entry_point_${i} 0 entry_kind)
@@ -112,14 +136,20 @@ function(qel_dev_add_plugin name)
   target_link_libraries(${name} PRIVATE qel_dev::qel_dev qel_dev::sse_math)
   # The static runtime, so the plug-in imports no compiler DLLs; qel_dev::qel_dev adds
   # qel_dev::module_runtime, which makes that runtime give back at unload what it took.
-  target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++ -static)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    _qel_dev_clang_runtime(${name})
+  else()
+    target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++ -static)
+  endif()
   # A refused definition of an entry point is reported with the declaration qel_dev expects.
   set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
     "${CMAKE_COMMAND};-DENTRY_POINT_LIST=${QEL_DEV_ENTRY_POINT_LIST};-P;${_QEL_DEV_PLUGIN_DIR}/QelDevEntryPointHint.cmake;--")
   # A printf-style call whose arguments do not fit the format (a TString passed to %s)
   # fails the build too; an empty format clears a text and stays allowed.
   target_compile_options(${name} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations;-Werror=format;-Wno-format-zero-length>")
+    "$<$<COMPILE_LANGUAGE:CXX>:-Werror=missing-declarations;-Werror=format;-Wno-format-zero-length>"
+    # clang's name for a definition without an earlier declaration.
+    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:Clang>>:-Werror=missing-prototypes>")
 
   # One reference to each required entry point: a missing one is an undefined symbol.
   set(references "")
@@ -175,6 +205,7 @@ function(_qel_dev_add_plugin_check name station_tool options device timeout)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} -E rm -f "${stamp}"
     COMMAND ${CMAKE_COMMAND} "-DSTATION_TOOL=${station_tool}" "-DPLUGIN=$<TARGET_FILE:${name}>"
+            "-DREPORT=${CMAKE_CURRENT_BINARY_DIR}/${name}_plugin/check-plugin.txt"
             ${device_argument} "-DOPTIONS=${options}" "-DTIMEOUT=${timeout}"
             -P "${_QEL_DEV_PLUGIN_DIR}/QelDevCheckPlugin.cmake"
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"

@@ -17,7 +17,7 @@ constexpr int kUsage = 64;
 double MiB(long long bytes) { return bytes / 1048576.0; }
 
 // The largest amount held after any sample, against the bound the recycler reports and
-// the one the README documents: false when it held more than either.
+// the one docs/performance.md documents: false when it held more than either.
 bool ReportRecycler(const Table& table) {
   RecyclerState state = RecyclerNow();
   if (!state.present) {

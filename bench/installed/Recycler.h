@@ -1,5 +1,5 @@
-// Recycler.h - what qel_dev's recycler of freed blocks holds, and the bound its README
-// documents, for any kit: one from before the recycler reports none.
+// Recycler.h - what qel_dev's recycler of freed blocks holds, and the bound
+// docs/performance.md documents, for any kit: one from before the recycler reports none.
 #pragma once
 
 struct RecyclerState {
@@ -10,7 +10,7 @@ struct RecyclerState {
 
 RecyclerState RecyclerNow();
 
-// The README's bound: 32 MiB of large blocks, or the whole number of MiB from 0 to 1024
+// The bound docs/performance.md gives: 32 MiB of large blocks, or the whole number of MiB from 0 to 1024
 // in QEL_DEV_RECYCLE_MIB (0: off), plus 2,080 bytes of short blocks while it is on.
 long long DocumentedRecyclerBound();
 // The setting DocumentedRecyclerBound() read, for the report ("unset" when none).

@@ -1,6 +1,8 @@
 // AddressCache.h - base of entries that resolve an address, refreshed and invalidated together.
 #pragma once
 
+#include <cstddef>
+
 #include "ErrorCluster.h"
 #include "QelDevApi.h"
 #include "TString.h"
@@ -40,7 +42,22 @@ class QEL_DEV_API AddressCache {
 
   static void ClearFailureList();
 
+  template <typename>
+  friend struct QelDevLayout;
+
   AddressCache* Previous;
   AddressCache* Next;
   bool ValidFlag;
 };
+
+#if QEL_DEV_PINS_LAYOUT
+QEL_DEV_LAYOUT_CHECKS_BEGIN
+template <>
+struct QelDevLayout<AddressCache> {
+  QEL_DEV_FROZEN_SIZE(AddressCache, 16);
+  QEL_DEV_FROZEN_OFFSET(AddressCache, Previous, 4);
+  QEL_DEV_FROZEN_OFFSET(AddressCache, Next, 8);
+  QEL_DEV_FROZEN_OFFSET(AddressCache, ValidFlag, 12);
+};
+QEL_DEV_LAYOUT_CHECKS_END
+#endif

@@ -1,8 +1,10 @@
 // BufferCapacity.h - the room the value classes keep behind a buffer's exact length, so
 // that appending one element at a time does not resize the block at every element.
 //
-// Part of the binary interface: the appends that TString.h and TArray.h inline into a
-// client store into that room, so every qel_dev.dll of this major version keeps it.
+// Frozen for major version 1, as the layouts the headers pin: the appends that TString.h
+// and TArray.h inline into every plug-in already built store into that room, so every
+// qel_dev.dll of this major version allocates exactly Capacity(length) elements, and
+// Capacity and IsFull stay as they are. Another rule means a new major version.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // ErrorCluster.h - the error state (status, code, message, fatal code) of every operation.
 #pragma once
 
+#include <cstddef>
+
 #include "LVTypes.h"
 #include "QelDevApi.h"
 #include "TString.h"
@@ -37,8 +39,24 @@ class QEL_DEV_API ErrorCluster {
   // The message, the code and the status of SetError (error) or SetWarning.
   void Record(bool error, long code, const char* format, va_list arguments) QEL_DEV_PRINTF(4, 0);
 
+  template <typename>
+  friend struct QelDevLayout;
+
   bool ErrStatus;
   long ErrCode;
   TString ErrSource;
   long ErrFatalCode;
 };
+
+#if QEL_DEV_PINS_LAYOUT
+QEL_DEV_LAYOUT_CHECKS_BEGIN
+template <>
+struct QelDevLayout<ErrorCluster> {
+  QEL_DEV_FROZEN_SIZE(ErrorCluster, 28);
+  QEL_DEV_FROZEN_OFFSET(ErrorCluster, ErrStatus, 4);
+  QEL_DEV_FROZEN_OFFSET(ErrorCluster, ErrCode, 8);
+  QEL_DEV_FROZEN_OFFSET(ErrorCluster, ErrSource, 12);
+  QEL_DEV_FROZEN_OFFSET(ErrorCluster, ErrFatalCode, 24);
+};
+QEL_DEV_LAYOUT_CHECKS_END
+#endif

@@ -15,6 +15,6 @@
 
 #include "PluginInterface.h"
 
-#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters) \
+#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters, caller, step) \
   extern "C" __declspec(dllexport) name##Function name;
 #include "PluginEntryPoints.def"

@@ -21,7 +21,7 @@
 #endif
 
 extern "C" {
-#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters) \
+#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters, caller, step) \
   typedef result QEL_DEV_CDECL name##Function parameters;
 #include "PluginEntryPoints.def"
 }  // extern "C"
@@ -30,15 +30,19 @@ namespace EntryPoints {
 
 enum class Kind { Controller, Device };
 enum class Presence { Required, Optional };
+// Who calls an entry point, as PluginEntryPoints.def's head says.
+enum class Caller { QelDevAtLoad, StationModule, QelDevAtRelease };
 
 // One type per entry point: a look-up by descriptor cannot pair a name with another
 // entry point's function type.
-#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters) \
-  struct name {                                                       \
-    using Function = name##Function;                                  \
-    static constexpr const char* Name = #name;                        \
-    static constexpr Kind OfKind = Kind::kind;                        \
-    static constexpr bool Required = Presence::presence == Presence::Required; \
+#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters, caller, step) \
+  struct name {                                                                      \
+    using Function = name##Function;                                                 \
+    static constexpr const char* Name = #name;                                       \
+    static constexpr Kind OfKind = Kind::kind;                                       \
+    static constexpr bool Required = Presence::presence == Presence::Required;       \
+    static constexpr Caller CalledBy = Caller::caller;                               \
+    static constexpr int Step = step;                                                \
   };
 #include "PluginEntryPoints.def"
 

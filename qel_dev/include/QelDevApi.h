@@ -32,3 +32,25 @@
 #else
 #  define QEL_DEV_PRINTF(formatAt, firstAt)
 #endif
+
+// The binary contract of major version 1. Plug-ins already built compile in the layouts
+// of the exported classes and the inline code that reads their members, so each header
+// pins, right after a class, its size and the offsets of its members: QelDevLayout<C> is
+// a friend of C that may name its private members. A failed check there means a new major
+// version (CHANGELOG.md), never a quiet change.
+template <typename Class>
+struct QelDevLayout;
+#if defined(_WIN32)
+#  define QEL_DEV_PINS_LAYOUT 1
+#else
+#  define QEL_DEV_PINS_LAYOUT 0  // the sanitizer build's i386 ABI aligns 64-bit members to 4
+#endif
+// offsetof of a class with virtual functions is exact with GCC and clang alike, which
+// otherwise warn that the language leaves it to them.
+#define QEL_DEV_LAYOUT_CHECKS_BEGIN \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+#define QEL_DEV_LAYOUT_CHECKS_END _Pragma("GCC diagnostic pop")
+#define QEL_DEV_FROZEN_SIZE(Class, bytes) \
+  static_assert(sizeof(Class) == (bytes), #Class " is " #bytes " bytes for major version 1")
+#define QEL_DEV_FROZEN_OFFSET(Class, member, at) \
+  static_assert(offsetof(Class, member) == (at), #Class "::" #member " is at byte " #at " for major version 1")

@@ -1,6 +1,7 @@
 // ResourceLock.h - the station-wide device lock shared by every process that loads qel_dev.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "ErrorCluster.h"
@@ -52,5 +53,21 @@ class QEL_DEV_API ResourceLock {
   static bool SharedMemStatus;    // this process has stamped the block at least once
 
  private:
+  template <typename>
+  friend struct QelDevLayout;
+
   bool Locked;
 };
+
+#if QEL_DEV_PINS_LAYOUT
+QEL_DEV_LAYOUT_CHECKS_BEGIN
+template <>
+struct QelDevLayout<ResourceLock> {
+  QEL_DEV_FROZEN_SIZE(ResourceLock, 1);
+  QEL_DEV_FROZEN_OFFSET(ResourceLock, Locked, 0);
+  QEL_DEV_FROZEN_SIZE(ResourceLockHolder, 8);
+  QEL_DEV_FROZEN_OFFSET(ResourceLockHolder, processId, 0);
+  QEL_DEV_FROZEN_OFFSET(ResourceLockHolder, acquiredTick, 4);
+};
+QEL_DEV_LAYOUT_CHECKS_END
+#endif

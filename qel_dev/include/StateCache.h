@@ -1,6 +1,8 @@
 // StateCache.h - remembered device values, all linked in one chain to be invalidated at once.
 #pragma once
 
+#include <cstddef>
+
 #include <type_traits>
 
 #include "ErrorCluster.h"
@@ -32,10 +34,25 @@ class QEL_DEV_API StateCache {
   StateCache(const StateCache&) = delete;  // an object is linked by its address
   StateCache& operator=(const StateCache&) = delete;
 
+  template <typename>
+  friend struct QelDevLayout;
+
   StateCache* Previous;
   StateCache* Next;
   bool ValidFlag;
 };
+
+#if QEL_DEV_PINS_LAYOUT
+QEL_DEV_LAYOUT_CHECKS_BEGIN
+template <>
+struct QelDevLayout<StateCache> {
+  QEL_DEV_FROZEN_SIZE(StateCache, 16);
+  QEL_DEV_FROZEN_OFFSET(StateCache, Previous, 4);
+  QEL_DEV_FROZEN_OFFSET(StateCache, Next, 8);
+  QEL_DEV_FROZEN_OFFSET(StateCache, ValidFlag, 12);
+};
+QEL_DEV_LAYOUT_CHECKS_END
+#endif
 
 // A StateCache that holds the last value stored by Update.
 //
@@ -69,6 +86,9 @@ class QEL_DEV_API Value_StateCache : public StateCache {
   void Invalidate();
 
  private:
+  template <typename>
+  friend struct QelDevLayout;
+
   T CachedValue;
 };
 
@@ -93,6 +113,41 @@ class QEL_DEV_API Value_StateCache : public StateCache {
   X(TFloat32Array)                      \
   X(TFloat64Array)                      \
   X(TBoolArray)
+
+#if QEL_DEV_PINS_LAYOUT
+QEL_DEV_LAYOUT_CHECKS_BEGIN
+template <typename T>
+struct QelDevLayout<Value_StateCache<T>> {
+  static constexpr size_t valueAt = offsetof(Value_StateCache<T>, CachedValue);
+};
+QEL_DEV_LAYOUT_CHECKS_END
+// Each instance's value, placed after the base's 13 bytes as its alignment allows.
+#define QEL_DEV_PIN_STATECACHE(T, at, bytes)                                               \
+  static_assert(QelDevLayout<Value_StateCache<T>>::valueAt == (at) &&                        \
+                    sizeof(Value_StateCache<T>) == (bytes),                                  \
+                "Value_StateCache<" #T "> keeps its value at byte " #at " of " #bytes " for major version 1");
+QEL_DEV_PIN_STATECACHE(char, 13, 16)
+QEL_DEV_PIN_STATECACHE(unsigned char, 13, 16)
+QEL_DEV_PIN_STATECACHE(short, 14, 16)
+QEL_DEV_PIN_STATECACHE(unsigned short, 14, 16)
+QEL_DEV_PIN_STATECACHE(long, 16, 20)
+QEL_DEV_PIN_STATECACHE(unsigned long, 16, 20)
+QEL_DEV_PIN_STATECACHE(float, 16, 20)
+QEL_DEV_PIN_STATECACHE(double, 16, 24)
+QEL_DEV_PIN_STATECACHE(bool, 13, 16)
+QEL_DEV_PIN_STATECACHE(TString, 16, 28)
+QEL_DEV_PIN_STATECACHE(TStringArray, 16, 28)
+QEL_DEV_PIN_STATECACHE(TInt8Array, 16, 28)
+QEL_DEV_PIN_STATECACHE(TUInt8Array, 16, 28)
+QEL_DEV_PIN_STATECACHE(TInt16Array, 16, 28)
+QEL_DEV_PIN_STATECACHE(TUInt16Array, 16, 28)
+QEL_DEV_PIN_STATECACHE(TInt32Array, 16, 28)
+QEL_DEV_PIN_STATECACHE(TUInt32Array, 16, 28)
+QEL_DEV_PIN_STATECACHE(TFloat32Array, 16, 28)
+QEL_DEV_PIN_STATECACHE(TFloat64Array, 16, 28)
+QEL_DEV_PIN_STATECACHE(TBoolArray, 16, 28)
+#undef QEL_DEV_PIN_STATECACHE
+#endif
 
 #if !defined(QEL_DEV_INSTANTIATING_STATECACHE)
 #define QEL_DEV_DECLARE_STATECACHE(T) extern template class Value_StateCache<T>;

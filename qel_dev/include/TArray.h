@@ -1,6 +1,8 @@
 // TArray.h - owned one-dimensional numeric and boolean arrays that mirror LabVIEW's.
 #pragma once
 
+#include <cstddef>
+
 #include "BufferCapacity.h"
 #include "ErrorCluster.h"
 #include "LVTypes.h"
@@ -59,6 +61,11 @@ class QEL_DEV_API TArray {
  private:
   TArray& InsertOutOfRoom(T value, int index);
 
+  template <typename>
+  friend struct QelDevLayout;
+
+  // Frozen for major version 1: the inline append of every plug-in built reads both at
+  // these offsets and stores into the room that BufferCapacity.h gives a buffer.
   T* Data;
   int Size;
 };
@@ -96,6 +103,21 @@ typedef TArray<unsigned long, LVTypeUInt32, LV_uInt32Array**> TUInt32Array;
 typedef TArray<float, LVTypeFloat32, LV_float32Array**> TFloat32Array;
 typedef TArray<double, LVTypeFloat64, LV_float64Array**> TFloat64Array;
 typedef TArray<bool, LVTypeInt8, LV_boolArray**> TBoolArray;
+
+#if QEL_DEV_PINS_LAYOUT
+QEL_DEV_LAYOUT_CHECKS_BEGIN
+template <typename T, int TypeCode, typename H>
+struct QelDevLayout<TArray<T, TypeCode, H>> {
+  typedef TArray<T, TypeCode, H> Array;
+  QEL_DEV_FROZEN_SIZE(Array, 12);
+  QEL_DEV_FROZEN_OFFSET(Array, Data, 4);
+  QEL_DEV_FROZEN_OFFSET(Array, Size, 8);
+};
+QEL_DEV_LAYOUT_CHECKS_END
+#define QEL_DEV_PIN_TARRAY(T, C, H) static_assert(sizeof(QelDevLayout<TArray<T, C, H>>) != 0, "");
+QEL_DEV_TARRAY_INSTANCES(QEL_DEV_PIN_TARRAY)
+#undef QEL_DEV_PIN_TARRAY
+#endif
 
 // Clients import the instances from qel_dev instead of compiling their own.
 #if !defined(QEL_DEV_INSTANTIATING_TARRAY)

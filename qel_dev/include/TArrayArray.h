@@ -1,6 +1,8 @@
 // TArrayArray.h - owned two-dimensional (possibly ragged) arrays held as a list of rows.
 #pragma once
 
+#include <cstddef>
+
 #include "ErrorCluster.h"
 #include "LVTypes.h"
 #include "QelDevApi.h"
@@ -60,6 +62,9 @@ class QEL_DEV_API TArrayArray {
   // bit 0 and is no address to follow (OwnedObjects.h): read entries through Row.
   R** Rows;
   int Size;
+
+  template <typename>
+  friend struct QelDevLayout;
 };
 
 #define QEL_DEV_TARRAYARRAY_INSTANCES(X)          \
@@ -84,6 +89,21 @@ typedef TArrayArray<TFloat32Array, float, LV_float32ArrayArray**> TFloat32ArrayA
 typedef TArrayArray<TFloat64Array, double, LV_float64ArrayArray**> TFloat64ArrayArray;
 typedef TArrayArray<TBoolArray, bool, LV_boolArrayArray**> TBoolArrayArray;
 typedef TArrayArray<TStringArray, TString, LV_stringArrayArray**> TStringArrayArray;
+
+#if QEL_DEV_PINS_LAYOUT
+QEL_DEV_LAYOUT_CHECKS_BEGIN
+template <typename R, typename E, typename H>
+struct QelDevLayout<TArrayArray<R, E, H>> {
+  typedef TArrayArray<R, E, H> Array;
+  QEL_DEV_FROZEN_SIZE(Array, 12);
+  QEL_DEV_FROZEN_OFFSET(Array, Rows, 4);
+  QEL_DEV_FROZEN_OFFSET(Array, Size, 8);
+};
+QEL_DEV_LAYOUT_CHECKS_END
+#define QEL_DEV_PIN_TARRAYARRAY(R, E, H) static_assert(sizeof(QelDevLayout<TArrayArray<R, E, H>>) != 0, "");
+QEL_DEV_TARRAYARRAY_INSTANCES(QEL_DEV_PIN_TARRAYARRAY)
+#undef QEL_DEV_PIN_TARRAYARRAY
+#endif
 
 // Clients import the instances from qel_dev instead of compiling their own.
 #if !defined(QEL_DEV_INSTANTIATING_TARRAYARRAY)

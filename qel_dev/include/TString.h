@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <iosfwd>
 
 #include "BufferCapacity.h"
@@ -31,9 +32,10 @@ class QEL_DEV_API TString {
   TString& operator=(const TString& other);
   TString& operator=(const char* text);  // text may point into this string
   // One character goes into the room behind the text inline, with no call into
-  // qel_dev.dll: the usual append. Anything else is appended out of line.
-  TString& operator+=(const TString& other);
-  TString& operator+=(const char* text);
+  // qel_dev.dll: the usual append. Anything else is appended out of line. (Inline from
+  // this first declaration on, so that no compiler sees an imported function turn inline.)
+  QEL_DEV_CLIENT_INLINE TString& operator+=(const TString& other);
+  QEL_DEV_CLIENT_INLINE TString& operator+=(const char* text);
   TString operator+(const TString& other) const;
   TString operator+(const char* text) const;
 
@@ -86,11 +88,27 @@ class QEL_DEV_API TString {
   TString& AppendText(const char* text);                       // up to its NUL
   TString& AppendBytes(const char* bytes, unsigned int count);  // count bytes, NULs too
 
+  template <typename>
+  friend struct QelDevLayout;
+
+  // Frozen for major version 1: the inline appends of every plug-in built read and write
+  // both at these offsets, and take a length of 0 (the shared empty text's) as full.
   char* Text;
   unsigned int TextLength;
 
-  static char* NullPtr;  // the shared empty text; never freed
+  static char* NullPtr;  // the shared empty text, of length 0; never freed
 };
+
+#if QEL_DEV_PINS_LAYOUT
+QEL_DEV_LAYOUT_CHECKS_BEGIN
+template <>
+struct QelDevLayout<TString> {
+  QEL_DEV_FROZEN_SIZE(TString, 12);
+  QEL_DEV_FROZEN_OFFSET(TString, Text, 4);
+  QEL_DEV_FROZEN_OFFSET(TString, TextLength, 8);
+};
+QEL_DEV_LAYOUT_CHECKS_END
+#endif
 
 #if !defined(QEL_DEV_BUILDING) || defined(QEL_DEV_DEFINING_TSTRING)
 QEL_DEV_CLIENT_INLINE TString& TString::operator+=(const TString& other) {

@@ -1,6 +1,8 @@
 // TStringArray.h - an owned one-dimensional array of TString that mirrors LV_stringArray.
 #pragma once
 
+#include <cstddef>
+
 #include "ErrorCluster.h"
 #include "LVTypes.h"
 #include "QelDevApi.h"
@@ -65,4 +67,18 @@ class QEL_DEV_API TStringArray {
   // in bit 0 and is no address to follow (OwnedObjects.h): read entries through Item.
   TString** Items;
   int Size;
+
+  template <typename>
+  friend struct QelDevLayout;
 };
+
+#if QEL_DEV_PINS_LAYOUT
+QEL_DEV_LAYOUT_CHECKS_BEGIN
+template <>
+struct QelDevLayout<TStringArray> {
+  QEL_DEV_FROZEN_SIZE(TStringArray, 12);
+  QEL_DEV_FROZEN_OFFSET(TStringArray, Items, 4);
+  QEL_DEV_FROZEN_OFFSET(TStringArray, Size, 8);
+};
+QEL_DEV_LAYOUT_CHECKS_END
+#endif

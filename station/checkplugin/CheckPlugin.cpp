@@ -12,11 +12,13 @@
 #include "CycleReport.h"
 #include "CommandFunctions.h"
 #include "Findings.h"
+#include "ImportRule.h"
 #include "JsonReport.h"
 #include "ModulePath.h"
 #include "PathParts.h"
 #include "PeImage.h"
 #include "PluginEntryPoints.h"
+#include "QelDevImports.h"
 #include "ResourceFileSearch.h"
 #include "VersionResourceCheck.h"
 #include "WholeFile.h"
@@ -24,30 +26,6 @@
 
 namespace station {
 namespace {
-
-// The DLLs every Windows installation has; a station gets nothing else but qel_dev.dll.
-const char* const kWindowsDlls[] = {
-#define QEL_WINDOWS_DLL(name) name,
-#include "WindowsDlls.def"
-};
-
-// The compiler's run-time DLLs, which a plug-in links statically instead.
-const char* const kRuntimeDlls[] = {
-    "libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libgcc_s_sjlj-1.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
-};
-
-bool OneOf(const char* const* names, size_t count, const std::string& name) {
-  for (size_t i = 0; i < count; ++i) {
-    if (strcasecmp(names[i], name.c_str()) == 0) return true;
-  }
-  return false;
-}
-
-bool IsWindowsDll(const std::string& name) {
-  // The API sets name parts of Windows that the loader maps to its own DLLs.
-  return OneOf(kWindowsDlls, sizeof kWindowsDlls / sizeof kWindowsDlls[0], name) ||
-         strncasecmp(name.c_str(), "api-ms-win-", 11) == 0;
-}
 
 // The interfaces whose start entry points the exports show, plainly or decorated.
 std::vector<const PluginInterface*> InterfacesOf(const PeImage& image) {
@@ -83,17 +61,30 @@ void CheckEntryPoints(const PluginInterface& contract, const PeImage& image, Fin
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Every import must be there on a station: Windows', qel_dev.dll, or one that lies beside
-// the plug-in (qel_dev loads plug-ins with their own folder first). Returns those beside.
-std::vector<std::string> CheckImports(const std::string& path, const PeImage& image, Findings& findings) {
+// Every import must be there on a station: Windows' (WindowsDlls.def), the functions of
+// the station's qel_dev.dll, or a DLL that lies beside the plug-in (qel_dev loads plug-ins
+// with their own folder first). Returns those beside; *loadable false when the station's
+// qel_dev.dll lacks what the plug-in imports from it.
+std::vector<std::string> CheckImports(const std::string& path, const PeImage& image, Findings& findings,
+                                      bool* loadable) {
   std::vector<std::string> beside;
+  *loadable = true;
+  bool qelDevChecked = false;
   for (const std::string& dll : image.imports) {
+    const qel::ImportKind kind = qel::KindOfImport(dll);
     if (strcasecmp(dll.c_str(), qel::kLibraryFileName) == 0) {
-      findings.Ok("imports " + dll + " (the station's common library)");
-    } else if (IsWindowsDll(dll)) {
+      if (qelDevChecked) continue;  // one finding for every table that names it
+      qelDevChecked = true;
+      const std::string missing = CheckImportsAgainstQelDev(image, CommonDLL_FileName(true).CStr());
+      if (missing.empty()) {
+        findings.Ok("imports " + dll + " (the station's common library)");
+      } else {
+        findings.Fail(missing);
+        *loadable = false;
+      }
+    } else if (kind == qel::ImportKind::Windows) {
       findings.Ok("imports " + dll + " (Windows)");
-    } else if (OneOf(kRuntimeDlls, sizeof kRuntimeDlls / sizeof kRuntimeDlls[0], dll) &&
-               !FileExists(qel::DirectoryPart(path) + dll)) {
+    } else if (kind == qel::ImportKind::CompilerRuntime && !FileExists(qel::DirectoryPart(path) + dll)) {
       findings.Fail("imports " + dll + ", which a station lacks; link the run-time statically " +
                     "(-static-libgcc -static-libstdc++ -static)");
     } else if (FileExists(qel::DirectoryPart(path) + dll)) {
@@ -293,9 +284,10 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
 }
 
 // The checks that need only the file. Returns what the cycle needs beside the file
-// itself, in *beside, and whether it has a start entry point under a plain name.
+// itself, in *beside, whether the station's qel_dev.dll has all it imports, in *loadable,
+// and whether it has a start entry point under a plain name.
 bool CheckFile(const std::string& path, const std::vector<unsigned char>& bytes, const PluginInterface* wanted,
-               Findings& findings, std::vector<std::string>* beside) {
+               Findings& findings, std::vector<std::string>* beside, bool* loadable) {
   PeImage image = ReadPeImage(bytes);
   if (!image.valid) {
     findings.Fail(image.problem);
@@ -321,7 +313,7 @@ bool CheckFile(const std::string& path, const std::vector<unsigned char>& bytes,
     findings.Fail(std::string("--device: a ") + wanted->kind + " library is needed here, and this is none");
   }
   CheckVersionResource(path, findings);
-  *beside = CheckImports(path, image, findings);
+  *beside = CheckImports(path, image, findings, loadable);
   return startable && !image.is64Bit && wantedFound;
 }
 
@@ -339,18 +331,22 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
   }
   Findings findings(console);
   std::vector<std::string> files = paths;
-  bool startable = true;
+  bool startable = true, loadable = true;
   for (size_t i = 0; i < paths.size(); ++i) {
     console.Line("checking %s", paths[i].c_str());
     if (JsonReport* json = console.Report()) json->Add("files", paths[i]);
     const PluginInterface* wanted = nullptr;
     if (!options.device.empty()) wanted = i == 0 ? &ControllerInterface() : &DeviceInterface();
     std::vector<std::string> beside;
-    startable = CheckFile(paths[i], contents[i], wanted, findings, &beside) && startable;
+    bool fileLoadable = true;
+    startable = CheckFile(paths[i], contents[i], wanted, findings, &beside, &fileLoadable) && startable;
+    loadable = loadable && fileLoadable;
     files.insert(files.end(), beside.begin(), beside.end());
   }
   if (!startable) {
     findings.Note("cycle: skipped, nothing to start under a plain name");
+  } else if (!loadable) {
+    findings.Note("cycle: skipped, as the station's qel_dev.dll could not load it");
   } else {
     RunCycle(files, options, findings, console);
   }

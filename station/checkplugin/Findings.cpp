@@ -1,16 +1,17 @@
 #include "Findings.h"
 
+#include "Finding.h"
 #include "JsonReport.h"
 
 namespace station {
 namespace {
 
-// The tag of a finding's line as its "level" in a JSON document.
-const char* LevelOf(const std::string& tag) {
-  if (tag == "WARN") return "warning";
-  if (tag == "FAIL") return "failure";
-  if (tag == "note") return "note";
-  return "ok";
+// The tag of a finding's line as its level in a JSON document.
+FindingLevel LevelOf(const std::string& tag) {
+  if (tag == "WARN") return FindingLevel::kWarning;
+  if (tag == "FAIL") return FindingLevel::kFailure;
+  if (tag == "note") return FindingLevel::kNote;
+  return FindingLevel::kOk;
 }
 
 }  // namespace
@@ -20,7 +21,7 @@ void Findings::Say(const char* tag, const std::string& text) {
   std::string level = tag;
   while (!level.empty() && level.back() == ' ') level.pop_back();
   if (JsonReport* report = console_.Report()) {
-    report->Add("findings", {{"level", LevelOf(level)}, {"text", line}});
+    report->Add(Finding{"plug-in", LevelOf(level), line, {}}, console_.Fix());
   } else {
     console_.Line("  %s  %s", tag, line.c_str());
   }

@@ -11,6 +11,8 @@
 #include "JsonReport.h"
 #include "ResourceLock.h"
 #include "StationChoice.h"
+#include "StationLock.h"
+#include "Supervision.h"
 
 namespace station {
 namespace {
@@ -26,17 +28,25 @@ constexpr char kRscHelp[] =
 static_assert(NamesEveryKey(kRscHelp), "rsc's help names every key of ConfigurationKeys.def");
 
 const Command kCommands[] = {
-    {"report", "report [--load [ENTRY]]", "the station's version report",
+    {"report", "report [--load [ENTRY]] [--timeout SECONDS]", "the station's version report",
      "Prints FormattedVersionInfo: qel_dev's version, the loaded plug-ins' versions and\n"
      "texts, and the configuration. With --load the station's plug-ins are loaded first\n"
      "as 'load' does (from ENTRY, else from the controller list file) and unloaded after.\n",
-     "--load --json", 0, 1, RunReport, false},
+     "--load --timeout --json", 0, 1, RunReport, false, true, true},
     {"config", "config", "where qel_dev.rsc was found and its seven values",
      "Reads qel_dev.rsc as qel_dev does (beside this program, else beside qel_dev.dll),\n"
      "shows each value with the outcome of its accessor, and says for each folder or file\n"
      "it names whether it exists.\n",
      "--json", 0, 0, RunConfig, false},
-    {"load", "load [ENTRY] [--timeout SECONDS] [--no-lock]", "the station sequence: controller, device, both started",
+    {"doctor", "doctor", "the station's configuration, library versions and lock in one summary",
+     "One line per finding, each with the qelstation command that fixes it where one does:\n"
+     "qel_dev.rsc as qel_dev reads it and what its values name (a relative value of a\n"
+     "station used from elsewhere, a folder without its final backslash, a missing folder\n"
+     "or file), the controller list's libraries, each library's local copy against its\n"
+     "released one by qel_dev's own version check, and the station lock's holder. Loads\n"
+     "no plug-in and takes no lock.\n",
+     "--json", 0, 0, RunDoctor, false},
+    {"load", "load [ENTRY] [--timeout SECONDS] [--lock-timeout SECONDS] [--no-lock]", "the station sequence: controller, device, both started",
      "Runs the typical station sequence, each step with its outcome and texts:\n"
      "LoadControllerLibrary with ENTRY (a file name, optionally '|' and options) or, without\n"
      "ENTRY, the first entry of the controller list file that loads; ID_Device;\n"
@@ -44,21 +54,23 @@ const Command kCommands[] = {
      "only in the released folder into the local folder first. Then both plug-ins are\n"
      "unloaded, the device-specific library first. When the controller list fails, each\n"
      "entry is tried alone and shown with its own answer. The sequence holds the station\n"
-     "lock, as a device call does (--no-lock: without it); a plug-in call that has not\n"
-     "returned after --timeout seconds (default 30) ends the tool, naming the entry point.\n",
-     "--timeout --no-lock --json", 0, 1, RunLoad, false},
-    {"verify", "verify [ENTRY] [--no-lock]", "the three version checks against the released copies",
+     "lock, as a device call does (--no-lock: without it). The plug-ins run in a child\n"
+     "process of this tool: a plug-in call that ends the process, crashes, lets an\n"
+     "exception out or has not returned after --timeout seconds (default 30) is named\n"
+     "with its entry point.\n",
+     "--timeout --lock-timeout --no-lock --json", 0, 1, RunLoad, false, true, true},
+    {"verify", "verify [ENTRY] [--timeout SECONDS] [--lock-timeout SECONDS] [--no-lock]", "the three version checks against the released copies",
      "VerifyCommonDeviceDllVersion for qel_dev.dll; then the controller's check as\n"
      "LoadControllerLibrary returns it (ENTRY as for 'load') and, after ID_Device,\n"
      "VerifyDeviceSpecificDllVersion; each with its short message and its long text, the\n"
      "versions compared, and for a difference which copy is newer and what brings the\n"
      "local copy up to date. Holds the station lock meanwhile (--no-lock: without it).\n",
-     "--no-lock --json", 0, 1, RunVerify, false},
-    {"update", "update NAME", "copies a released library over its local copy",
+     "--timeout --lock-timeout --no-lock --json", 0, 1, RunVerify, false, true, true},
+    {"update", "update NAME [--timeout SECONDS]", "copies a released library over its local copy",
      "UpdateLocalDLL for the library NAME (a library entry; options are ignored): the\n"
      "released copy replaces the local one, read-only or not. Shows the versions from and\n"
      "to, and says when the released copy is the older one.\n",
-     "--json", 1, 1, RunUpdate, false},
+     "--timeout --json", 1, 1, RunUpdate, false, true, true},
     {"export", "export TABLE [-o FILE] [--trailer TEXT] [--order LIST]",
      "writes every combination of a vector table through vecxml",
      "Reads TABLE, a text file of named vectors, one a line:\n"
@@ -73,14 +85,14 @@ const Command kCommands[] = {
      "LIST[j]; the names stay in the table's order, as vecxml writes them. Vectors need\n"
      "names of their own; line ends may be LF, CR LF or CR.\n",
      "-o --trailer --order", 1, 1, RunExport, false},
-    // The help names the lock and its wait (ResourceLock.h), checked below.
-    {"lock", "lock [--hold SECONDS] [--timeout SECONDS]", "takes the station lock as a device call does",
+    // The help names the lock (ResourceLock.h), checked below; its wait comes from there.
+    {"lock", "lock [--hold SECONDS] [--lock-timeout SECONDS]", "takes the station lock as a device call does",
      "Takes the station lock (\"QEL_DEV Lock\") as a device call would, says how long the\n"
      "wait took and whether another qel_dev instance held it last, and with --hold keeps\n"
      "it for SECONDS before giving it back, to watch other processes wait. While another\n"
      "process holds it, says which (process id, program, how long it has held it); gives\n"
-     "up after --timeout seconds (default 60, as qel_dev waits).\n",
-     "--hold --timeout --json", 0, 0, RunLock, false},
+     "up after --lock-timeout seconds (--timeout says the same).\n",
+     "--hold --timeout --lock-timeout --json", 0, 0, RunLock, false},
     {"check-plugin", "check-plugin FILE [--device DEV] [--options TEXT] [--timeout SECONDS]",
      "checks a plug-in library before it reaches a station",
      "Which interface FILE implements (controller or device, from its exports); each\n"
@@ -119,25 +131,33 @@ const Command kCommands[] = {
     {"rsc", "rsc show [FILE] | rsc set KEY VALUE [FILE]", "shows or changes a value of qel_dev.rsc",
      kRscHelp, "", 1, 4, RunRsc, false, false},
 };
-static_assert(ResourceLockWaitSeconds == 60 && SameText(ResourceLockName, "QEL_DEV Lock"),
-              "the lock command's help names the lock and its wait: say them anew there");
+static_assert(SameText(ResourceLockName, "QEL_DEV Lock"),
+              "the lock command's help names the lock: say it anew there");
 
 // --version, run as a command of its own that the list does not show.
 const Command kVersionCommand = {"--version", "--version [--station DIR]", "", "", "", 0, 0, RunVersion, true};
 
-const char kExitCodes[] =
-    "exit codes:\n"
-    "  0   clean\n"
-    "  1   findings only: version warnings, a missing folder or file\n"
-    "  2   an error or a failure: from the libraries, a plug-in that fails its check, an\n"
-    "      input or station that cannot be used\n"
-    "  3   out of memory: qel_dev ended the process\n"
-    "  64  usage: the command line is wrong\n"
-    "  70  crashed: an exception nobody caught, shown with its code and module\n"
-    "  124 timed out: a plug-in call of load did not return within --timeout\n";
+bool Accepts(const Command& command, const std::string& flag);
+
+// The exit codes' lines, from the tree's one list of them.
+void PrintExitCodes(std::FILE* to) {
+  std::fputs("exit codes:\n", to);
+#define QEL_EXIT_HELP(name, value, meaning, help) std::fprintf(to, "  %-3d %s\n", value, help);
+  QEL_EXIT_CODES(QEL_EXIT_HELP)
+#undef QEL_EXIT_HELP
+}
+
+// The commands that take --json, from their flags: "config, load, ...".
+std::string JsonCommands() {
+  std::string names;
+  for (const Command& command : kCommands) {
+    if (!command.hidden && Accepts(command, "--json")) names += (names.empty() ? "" : ", ") + std::string(command.name);
+  }
+  return names;
+}
 
 void PrintList(std::FILE* to) {
-  std::fputs(
+  std::fprintf(to,
       "usage: qelstation COMMAND [ARGUMENTS]\n"
       "\n"
       "       qelstation --version [--station DIR]\n"
@@ -145,23 +165,39 @@ void PrintList(std::FILE* to) {
       "Runs the station's libraries as a LabVIEW diagram would and says what happened.\n"
       "The station: --station DIR (on every command), else the current folder when it\n"
       "holds qel_dev.dll and qel_dev.rsc, else this program's folder. The tool uses that\n"
-      "folder's qel_dev.dll, and qel_dev reads the qel_dev.rsc beside it. --json (config,\n"
-      "load, verify, report, lock, check-plugin): one JSON document on standard output.\n"
+      "folder's qel_dev.dll, and qel_dev reads the qel_dev.rsc beside it.\n"
+      "--json (%s): one JSON document on standard output, its fields as\n"
+      "qelstation.schema.json lists them (format_version %d).\n"
       "Diagnostics go to standard output, mistakes in the command line to standard error.\n"
       "\n"
       "commands:\n",
-      to);
+      JsonCommands().c_str(), kJsonFormatVersion);
   for (const Command& command : kCommands) {
     if (!command.hidden) std::fprintf(to, "  %-14s %s\n", command.name, command.summary);
   }
-  std::fprintf(to, "\n%s\n'qelstation COMMAND --help' shows one command.\n", kExitCodes);
+  std::fputc('\n', to);
+  PrintExitCodes(to);
+  std::fputs("\n'qelstation COMMAND --help' shows one command.\n", to);
 }
 
 void PrintHelp(const Command& command, std::FILE* to) {
-  std::fprintf(to, "usage: qelstation %s\n\n%s\n%s", command.synopsis, command.help, kExitCodes);
+  std::fprintf(to, "usage: qelstation %s\n\n%s", command.synopsis, command.help);
+  if (Accepts(command, "--json")) {
+    std::fprintf(to, "--json: one JSON document on standard output instead of the lines (format_version %d,\n"
+                     "fields as qelstation.schema.json lists them).\n", kJsonFormatVersion);
+  } else {
+    std::fputs("Takes no --json.\n", to);
+  }
+  if (Accepts(command, "--lock-timeout")) {
+    std::fprintf(to, "--lock-timeout SECONDS: how long to wait for the station lock (default %d, as qel_dev\n"
+                     "waits).\n", kDeviceCallWaitSeconds);
+  }
+  std::fputc('\n', to);
+  PrintExitCodes(to);
 }
 
 bool Accepts(const Command& command, const std::string& flag) {
+  if (flag == "--child-channel") return command.supervised;
   if (flag == "--station" && command.name != std::string("init")) return true;
   std::string flags = std::string(" ") + command.flags + " ";
   return flags.find(" " + flag + " ") != std::string::npos;
@@ -194,7 +230,9 @@ const Flag kFlags[] = {
     {"--options", nullptr, &Options::pluginOptions, nullptr},
     {"--device", nullptr, &Options::device, nullptr},
     {"--report", nullptr, &Options::cycleReport, nullptr},
+    {"--child-channel", nullptr, &Options::childChannel, nullptr},
     {"--timeout", nullptr, nullptr, &Options::timeoutSeconds},
+    {"--lock-timeout", nullptr, nullptr, &Options::lockTimeoutSeconds},
     {"--hold", nullptr, nullptr, &Options::holdSeconds},
 };
 
@@ -300,19 +338,6 @@ bool ParseArguments(const Command& command, int argc, const char* const* argv,
 
 namespace {
 
-const char* MeaningOf(ExitStatus status) {
-  switch (status) {
-    case kExitClean: return "clean";
-    case kExitFindings: return "findings only";
-    case kExitError: return "an error or a failure";
-    case kExitOutOfMemory: return "out of memory";
-    case kExitUsage: return "usage";
-    case kExitCrashed: return "crashed";
-    case kExitTimedOut: return "timed out";
-    default: return "other";
-  }
-}
-
 // Settles the station and loads its qel_dev.dll; a problem is the command's failure.
 bool SettleStation(const Command& command, Options* options, Console& console) {
   StationChoice choice;
@@ -332,6 +357,7 @@ bool SettleStation(const Command& command, Options* options, Console& console) {
 }
 
 ExitStatus RunParsed(const Command& command, Options& options, Console& console) {
+  WatchConsole(console);
   JsonReport report;
   if (options.json) {
     console.Record(&report);
@@ -342,12 +368,19 @@ ExitStatus RunParsed(const Command& command, Options& options, Console& console)
     if (options.json) {
       report.Document()["station"] = {{"folder", options.stationFolder}, {"chosen_by", options.stationWhy}};
     }
+    // A fix printed for a station other than the current folder's names it.
+    if (options.stationWhy != kChosenByCurrentFolder) console.SetFixCommand(FixCommand(options.stationFolder));
     status = command.run(options, console);
+  }
+  if (InChild()) {
+    if (options.json) console.Record(nullptr);
+    if (options.json) report.Finish(status);
+    TellEnd(options.json ? &report : nullptr, status);
+    return status;
   }
   if (options.json) {
     console.Record(nullptr);
-    report.Document()["exit_code"] = static_cast<int>(status);
-    report.Document()["exit_meaning"] = MeaningOf(status);
+    report.Finish(status);
     std::fprintf(console.Out(), "%s\n", report.Text().c_str());
     std::fflush(console.Out());
   }
@@ -357,6 +390,8 @@ ExitStatus RunParsed(const Command& command, Options& options, Console& console)
 }  // namespace
 
 ExitStatus RunStation(int argc, const char* const* argv, Console& console) {
+  const int givenCount = argc;
+  const char* const* given = argv;
   // --station DIR may also stand before the command.
   std::vector<const char*> arguments(argv, argv + argc);
   std::string station;
@@ -403,6 +438,12 @@ ExitStatus RunStation(int argc, const char* const* argv, Console& console) {
   if (options.help) {
     PrintHelp(*command, console.Out());
     return kExitClean;
+  }
+  if (command->supervised && options.childChannel.empty()) return RunSupervised(options, givenCount, given, console);
+  if (!options.childChannel.empty() && !OpenChildChannel(options.childChannel)) {
+    console.Problem("--child-channel '%s': not a channel that a qelstation made for this process",
+                    options.childChannel.c_str());
+    return kExitUsage;
   }
   return RunParsed(*command, options, console);
 }

@@ -22,6 +22,8 @@ struct Command {
   // Runs on a station's qel_dev.dll (--station, the current folder or this program's
   // folder), which is loaded before the command runs.
   bool onStation = true;
+  // Calls plug-ins: runs in a supervised child process of this program (Supervision.h).
+  bool supervised = false;
 };
 
 // Every command, in the order the list shows them.

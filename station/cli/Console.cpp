@@ -96,6 +96,16 @@ void Console::Outcome(const char* what, const ErrorCluster& error) {
   std::fflush(out_);
 }
 
+void Console::Found(const Finding& finding) {
+  if (report_ != nullptr) {
+    report_->Add(finding, fix_);
+    return;
+  }
+  std::fprintf(out_, "  %s: %s: %s\n", LevelName(finding.level), finding.part.c_str(), finding.text.c_str());
+  if (!finding.fix.empty()) std::fprintf(out_, "    fix: %s\n", fix_.Line(finding.fix).c_str());
+  std::fflush(out_);
+}
+
 void Console::Text(const char* label, const char* text) {
   if (report_ != nullptr) {
     report_->Text(label, text == nullptr ? "" : text);

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Finding.h"
 #include "QelDevApi.h"
 
 class ErrorCluster;
@@ -37,6 +38,13 @@ class Console {
   // lines continues indented.
   void Outcome(const char* what, const ErrorCluster& error);
 
+  // A finding: "  <level>: <part>: <text>" and, when a command fixes it, "    fix: <command
+  // line>" on the next line; with a JSON report an item of its "findings".
+  void Found(const Finding& finding);
+  // How fixes are run from where the tool was run (the station, when it must be named).
+  void SetFixCommand(const FixCommand& fix) { fix_ = fix; }
+  const FixCommand& Fix() const { return fix_; }
+
   // A text of the libraries (a long warning, a version report), under "<label>:" and
   // indented by four spaces; an empty text prints "<label>: (none)".
   void Text(const char* label, const TString& text);
@@ -60,6 +68,7 @@ class Console {
   bool terminal_;
   bool progressShown_ = false;
   JsonReport* report_ = nullptr;
+  FixCommand fix_;
 };
 
 }  // namespace station

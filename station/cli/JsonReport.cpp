@@ -1,14 +1,22 @@
 #include "JsonReport.h"
 
 #include "ErrorCluster.h"
+#include "ExitCodes.h"
+#include "Finding.h"
 #include "TString.h"
 
 namespace station {
 
 JsonReport::JsonReport() : document_(nlohmann::json::object()) {
+  document_["format_version"] = kJsonFormatVersion;
   document_["calls"] = nlohmann::json::array();
   document_["lines"] = nlohmann::json::array();
   document_["errors"] = nlohmann::json::array();
+  document_["findings"] = nlohmann::json::array();
+}
+
+JsonReport::JsonReport(nlohmann::json document) : JsonReport() {
+  if (document.is_object()) document_ = std::move(document);
 }
 
 nlohmann::json ClusterJson(const ErrorCluster& error) {
@@ -39,6 +47,20 @@ void JsonReport::Error(const std::string& text) { document_["errors"].push_back(
 void JsonReport::Add(const std::string& key, nlohmann::json item) {
   if (!document_.contains(key)) document_[key] = nlohmann::json::array();
   document_[key].push_back(std::move(item));
+}
+
+void JsonReport::Add(const Finding& finding, const FixCommand& fixCommand) {
+  nlohmann::json item = {{"part", finding.part}, {"level", LevelName(finding.level)}, {"text", finding.text}};
+  if (!finding.fix.empty()) {
+    item["fix"] = fixCommand.Arguments(finding.fix);
+    item["fix_command"] = fixCommand.Line(finding.fix);
+  }
+  Add("findings", item);
+}
+
+void JsonReport::Finish(int exitCode) {
+  document_["exit_code"] = exitCode;
+  document_["exit_meaning"] = qel::MeaningOf(exitCode);
 }
 
 std::string JsonReport::Text() const {

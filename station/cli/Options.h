@@ -61,13 +61,21 @@ struct Options {
   // checked with it as a pair.
   std::string device;
 
+  // --child-channel FILE: this process is the supervised child of another qelstation,
+  // which reads what it does from FILE (Supervision.h).
+  std::string childChannel;
+
   // plugin-cycle --report FILE: where the child writes its findings and events.
   std::string cycleReport;
 
-  // check-plugin --timeout SECONDS: how long one call of the cycle may take; load
-  // --timeout: how long one plug-in call may take; lock --timeout: how long to wait for
-  // the lock (when not given: as long as qel_dev waits).
+  // check-plugin --timeout SECONDS: how long one call of the cycle may take; load,
+  // verify, report and update --timeout: how long one plug-in call may take; lock
+  // --timeout: how long to wait for the lock (the same as its --lock-timeout).
   int timeoutSeconds = 30;
+
+  // --lock-timeout SECONDS: how long a command that takes the station lock waits for it;
+  // -1 when not given: as long as a device call of qel_dev waits (lock --timeout too).
+  int lockTimeoutSeconds = -1;
 
   // lock --hold SECONDS: how long to keep the lock after taking it.
   int holdSeconds = 0;

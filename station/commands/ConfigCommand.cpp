@@ -3,6 +3,7 @@
 
 #include "CommandFunctions.h"
 #include "ConfigurationFile.h"
+#include "ConfiguredValues.h"
 #include "JsonReport.h"
 #include "ResourceFileSearch.h"
 #include "StationChoice.h"
@@ -10,12 +11,6 @@
 
 namespace station {
 namespace {
-
-// Each key's accessor, by row.
-TString (*const kAccessors[])(ErrorCluster*) = {
-#define QEL_DEV_CONFIGURATION_KEY(key, stringId, presence, kind, accessor, defaultValue, unread) accessor,
-#include "ConfigurationKeys.def"
-};
 
 // Where qel_dev looks for its configuration, in its order.
 std::string FoundConfiguration(Console& console) {
@@ -50,7 +45,7 @@ ExitStatus ShowRelativeValues(const std::string& file, const Options& options, C
   ExitStatus status = kExitClean;
   for (const auto& value : values) {
     const std::string& text = value.second;
-    if (text.find(':') != std::string::npos || text.compare(0, 2, "\\\\") == 0) continue;
+    if (!IsRelativePath(text)) continue;
     console.Line("%-21s '%s' is relative: qel_dev settles it against %s, not the station folder; 'qelstation rsc "
                  "set %s %s%s' names the station's",
                  value.first.c_str(), text.c_str(), FindConfigurationKey(value.first.c_str())->relativeTo,
@@ -69,20 +64,19 @@ ExitStatus RunConfig(const Options& options, Console& console) {
   console.Outcome("reading qel_dev.rsc", reading);
   ExitStatus status = Worse(StatusOf(reading), ShowRelativeValues(file, options, console));
 
-  for (size_t row = 0; row < kConfigurationKeyCount; ++row) {
-    const ConfigurationKey& key = kConfigurationKeys[row];
-    ErrorCluster error;
-    TString text = kAccessors[row](&error);
-    std::string shown = std::string("'") + text.CStr() + "'";
+  for (const ConfiguredValue& configured : ConfiguredValues()) {
+    const ConfigurationKey& key = *configured.key;
+    const ErrorCluster& error = configured.error;
+    std::string shown = "'" + configured.value + "'";
     if (error.Status() || error.Code() != 0) {
       std::string what = std::string(key.name) + " " + shown;
       console.Outcome(what.c_str(), error);
       status = Worse(status, StatusOf(error));
       continue;
     }
-    std::string where = text.CStr();
+    const std::string& where = configured.value;
     const char* kind = key.folder ? "folder" : "file";
-    bool exists = DoesFileExists(key.folder ? (where + "*.*").c_str() : where.c_str());
+    const bool exists = configured.exists;
     if (JsonReport* report = console.Report()) {
       report->Add("values", {{"key", key.name}, {"value", where}, {"kind", kind}, {"exists", exists}});
     }

@@ -7,9 +7,9 @@ namespace station {
 
 ExitStatus RunLoad(const Options& options, Console& console) {
   ExitStatus status = ShowConfigurationProblem(console);
-  DeviceSequenceLock lock(options.noLock, console);
+  DeviceSequenceLock lock(options.noLock, options.lockTimeoutSeconds, console);
   if (lock.Failed()) return Worse(status, lock.Status());
-  CallWatch watch(options.timeoutSeconds, console);
+  CallWatch watch;
   status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kLoadDevice, watch, console));
   UnloadPlugins(watch, console);
   return Worse(status, lock.Status());

@@ -25,7 +25,9 @@ uint32_t OwnerStampNow() {
 ExitStatus RunLock(const Options& options, Console& console) {
   const uint32_t before = OwnerStampNow();
   StationLockHold lock;
-  const ExitStatus taken = lock.Take(options.given.count("--timeout") ? options.timeoutSeconds : kDeviceCallWaitSeconds, console);
+  int seconds = options.lockTimeoutSeconds < 0 ? kDeviceCallWaitSeconds : options.lockTimeoutSeconds;
+  if (options.given.count("--timeout") != 0 && options.given.count("--lock-timeout") == 0) seconds = options.timeoutSeconds;
+  const ExitStatus taken = lock.Take(seconds, console);
   console.Line("waited %.1f ms", lock.WaitedMs());
   if (JsonReport* report = console.Report()) report->Document()["waited_ms"] = lock.WaitedMs();
   if (!lock.Held()) return taken;

@@ -12,7 +12,7 @@ ExitStatus RunReport(const Options& options, Console& console) {
     return kExitUsage;
   }
   ExitStatus status = ShowConfigurationProblem(console);
-  CallWatch watch(0, console);
+  CallWatch watch;
   if (options.load) status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kLoadDevice, watch, console));
   ErrorCluster error;
   TString text = FormattedVersionInfo(&error);

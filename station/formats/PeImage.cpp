@@ -34,6 +34,35 @@ PeImage Fail(PeImage image, const std::string& problem) {
 
 const uint32_t kMaxEntries = 65536;  // more names than any real module has
 
+// IMAGE_IMPORT_DESCRIPTOR's lookup table (0) and address table (16), both lists of
+// IMAGE_THUNK_DATA: a word per function, 0 at the end, the top bit set for an ordinal,
+// else the address of a 2-byte hint and the name.
+const uint64_t kImportLookupTable = 0;
+const uint64_t kImportAddressTable = 16;
+const uint64_t kImportNameAfterHint = 2;
+
+// The names imported through the descriptor at `at`; false when they run off the file.
+bool ImportedNames(const PeFile& module, uint64_t at, std::vector<std::string>* names) {
+  const uint64_t word = module.Is64Bit() ? 8 : 4;
+  uint32_t table = module.U32(at + kImportLookupTable);
+  if (table == 0) table = module.U32(at + kImportAddressTable);
+  uint64_t offset = 0;
+  if (table == 0) return true;
+  if (!FileOffset(module, table, &offset)) return false;
+  for (uint32_t i = 0;; ++i) {
+    const uint64_t entry = offset + word * i;
+    if (i >= kMaxEntries || !module.Has(entry, word)) return false;
+    const uint32_t low = module.U32(entry);
+    const uint32_t high = word == 8 ? module.U32(entry + 4) : 0;
+    if (low == 0 && high == 0) return true;
+    if ((word == 8 ? high : low) & 0x80000000u) continue;  // by ordinal
+    uint64_t nameAt = 0;
+    std::string name;
+    if (!FileOffset(module, low, &nameAt) || !Name(module, nameAt + kImportNameAfterHint, &name)) return false;
+    names->push_back(name);
+  }
+}
+
 }  // namespace
 
 PeImage ReadPeImage(const std::vector<unsigned char>& file) {
@@ -89,6 +118,10 @@ PeImage ReadPeImage(const std::vector<unsigned char>& file) {
         return Fail(image, "an imported DLL's name lies outside the file");
       }
       image.imports.push_back(name);
+      image.importedNames.emplace_back();
+      if (!ImportedNames(module, at, &image.importedNames.back())) {
+        return Fail(image, "the functions it imports from " + name + " lie outside the file");
+      }
     }
   }
   image.valid = true;

@@ -16,6 +16,8 @@ struct PeImage {
   bool isDll = false;       // marked as a DLL
   std::vector<std::string> exports;  // exported names, in the file's order
   std::vector<std::string> imports;  // the DLLs it imports from, in the file's order
+  // Per entry of imports, the functions imported from it by name (not those by ordinal).
+  std::vector<std::vector<std::string>> importedNames;
 };
 
 PeImage ReadPeImage(const std::vector<unsigned char>& file);

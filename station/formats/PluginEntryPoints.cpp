@@ -13,11 +13,35 @@ struct ListedEntry {
   EntryPoints::Kind kind;
   EntryPoint entry;
 };
+
+// The callers as the docs name them, by EntryPoints::Caller.
+constexpr const char* CallerText(EntryPoints::Caller caller) {
+  switch (caller) {
+    case EntryPoints::Caller::QelDevAtLoad: return "qel_dev at load";
+    case EntryPoints::Caller::StationModule: return "station module";
+    case EntryPoints::Caller::QelDevAtRelease: return "qel_dev at release, frame hook at exit";
+  }
+  return "";
+}
+
 constexpr ListedEntry kListed[] = {
-#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters) \
-  {EntryPoints::name::OfKind, {EntryPoints::name::Name, EntryPoints::name::Required}},
+#define QEL_DEV_ENTRY_POINT(kind, name, presence, result, parameters, caller, step)        \
+  {EntryPoints::name::OfKind,                                                             \
+   {EntryPoints::name::Name, EntryPoints::name::Required, CallerText(EntryPoints::name::CalledBy), \
+    EntryPoints::name::Step}},
 #include "PluginEntryPoints.def"
 };
+
+// The steps number the cycle: 1 to the count, each once.
+constexpr bool StepsNumberTheCycle() {
+  for (size_t step = 1; step <= sizeof kListed / sizeof kListed[0]; ++step) {
+    size_t found = 0;
+    for (const ListedEntry& listed : kListed) found += listed.entry.step == static_cast<int>(step);
+    if (found != 1) return false;
+  }
+  return true;
+}
+static_assert(StepsNumberTheCycle(), "PluginEntryPoints.def: each Step from 1 to the count of entries, once");
 
 constexpr size_t CountOf(EntryPoints::Kind kind) {
   size_t count = 0;
@@ -71,6 +95,12 @@ bool IsMangledName(const std::string& export_, const std::string& name) {
 
 const PluginInterface& ControllerInterface() { return kController; }
 const PluginInterface& DeviceInterface() { return kDevice; }
+
+std::vector<EntryPoint> CycleOrder() {
+  std::vector<EntryPoint> cycle(sizeof kListed / sizeof kListed[0]);
+  for (const ListedEntry& listed : kListed) cycle[listed.entry.step - 1] = listed.entry;
+  return cycle;
+}
 
 bool Exports(const std::vector<std::string>& exports, const std::string& name) {
   for (const std::string& export_ : exports) {

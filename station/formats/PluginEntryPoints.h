@@ -10,7 +10,9 @@ namespace station {
 
 struct EntryPoint {
   const char* name;
-  bool required;  // qel_dev cannot use the library without it
+  bool required;       // qel_dev cannot use the library without it
+  const char* caller;  // who calls it: "qel_dev at load", "station module", ...
+  int step;            // its place in the cycle of both libraries, 1 first
 };
 
 struct PluginInterface {
@@ -23,6 +25,10 @@ struct PluginInterface {
 
 const PluginInterface& ControllerInterface();
 const PluginInterface& DeviceInterface();
+
+// Every entry point of both kinds, in the order of the cycle (PluginEntryPoints.def's
+// Step): what check-plugin's cycle calls, and the docs' tables list.
+std::vector<EntryPoint> CycleOrder();
 
 // The export that looks like name with a compiler's decoration ("_Name@12", "Name@12",
 // "_Name", a GCC C++ name such as "_Z25VerifyControllerConnectedP12ErrorCluster7TStringl"),

@@ -27,15 +27,18 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
 
 }  // namespace
 
-std::string CrashSite::ShortPlace() const {
+std::string CrashSite::Place(bool fullPath) const {
   char text[32];
   if (module.empty()) {
     std::snprintf(text, sizeof text, "%p", address);
     return text;
   }
   std::snprintf(text, sizeof text, "+0x%lX", static_cast<unsigned long>(offset));
-  return qel::FileNamePart(module) + text;
+  return (fullPath ? module : qel::FileNamePart(module)) + text;
 }
+
+std::string CrashSite::ShortPlace() const { return Place(false); }
+std::string CrashSite::FullPlace() const { return Place(true); }
 
 void ReportCrashesThrough(void (*report)(const CrashSite& site)) {
   g_report = report;

@@ -19,6 +19,11 @@ struct CrashSite {
 
   // "name+0xOFFSET" inside a module, the bare address outside.
   std::string ShortPlace() const;
+  // The same with the module's full path.
+  std::string FullPlace() const;
+
+ private:
+  std::string Place(bool fullPath) const;
 };
 
 // From now on every exception that no handler takes calls report with its site; report

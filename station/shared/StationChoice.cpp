@@ -7,7 +7,6 @@
 #include "qel_dev.h"
 
 namespace station {
-namespace {
 
 std::string FullFolder(const std::string& path) {
   char full[MAX_PATH];
@@ -16,6 +15,8 @@ std::string FullFolder(const std::string& path) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
   return folder;
 }
+
+namespace {
 
 bool IsStation(const std::string& folder) {
   return IsFile(folder + qel::kLibraryFileName) && IsFile(folder + qel::kResourceFileName);
@@ -55,7 +56,7 @@ bool ChooseStation(const std::string& given, StationChoice* choice, std::string*
   }
   const std::string current = FullFolder(".");
   if (IsStation(current)) {
-    *choice = {current, "the current folder"};
+    *choice = {current, kChosenByCurrentFolder};
   } else {
     *choice = {ProgramFolder(), "this program's folder"};
   }

@@ -6,6 +6,9 @@
 
 namespace station {
 
+// StationChoice::why of a station found in the current folder.
+constexpr char kChosenByCurrentFolder[] = "the current folder";
+
 struct StationChoice {
   std::string folder;  // full path with a trailing backslash
   std::string why;     // "--station", "the current folder", "this program's folder"
@@ -20,6 +23,9 @@ bool ChooseStation(const std::string& given, StationChoice* choice, std::string*
 // qel_dev.dll on its first call, and then takes the one already loaded. False with
 // *problem when it cannot, or when qel_dev would read another station's qel_dev.rsc.
 bool LoadStationLibrary(const StationChoice& choice, std::string* problem);
+
+// path as a full folder with a trailing backslash ("." is the current folder).
+std::string FullFolder(const std::string& path);
 
 // The folder of this program, with a trailing backslash.
 std::string ProgramFolder();

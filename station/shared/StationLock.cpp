@@ -92,7 +92,7 @@ ExitStatus StationLockHold::Take(int timeoutSeconds, Console& console) {
     if (left == 0) {
       console.Line("taking the station lock: timed out after %d s; %s", timeoutSeconds,
                    known ? ("held by " + Describe(holder)).c_str() : "its holder is unknown");
-      console.Line("  wait longer with --timeout SECONDS, or end the holder");
+      console.Line("  wait longer with --lock-timeout SECONDS, or end the holder");
       break;
     }
     if (known && holder.processId != shownHolder) {

@@ -57,8 +57,9 @@ class StationLockHold {
 // anything is loaded.
 class DeviceSequenceLock {
  public:
-  DeviceSequenceLock(bool noLock, Console& console) {
-    if (!noLock) status_ = hold_.Take(kDeviceCallWaitSeconds, console);
+  // lockTimeoutSeconds -1: as long as a device call waits.
+  DeviceSequenceLock(bool noLock, int lockTimeoutSeconds, Console& console) {
+    if (!noLock) status_ = hold_.Take(lockTimeoutSeconds < 0 ? kDeviceCallWaitSeconds : lockTimeoutSeconds, console);
   }
   bool Failed() const { return status_ == kExitError; }
   ExitStatus Status() const { return status_; }

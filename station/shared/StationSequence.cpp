@@ -43,12 +43,9 @@ bool Step(const char* call, const ErrorCluster& error, const char* textLabel, co
   console.Outcome(call, error);
   if (textLabel != nullptr) console.Text(textLabel, text);
   *status = Worse(*status, StatusOf(error));
-  if (JsonReport* report = console.Report()) {
-    if (!error.Status() && error.Code() != 0) {
-      nlohmann::json finding = ClusterJson(error);
-      finding["call"] = call;
-      report->Add("findings", finding);
-    }
+  // In the lines the outcome says it already.
+  if (console.Report() != nullptr && !error.Status() && error.Code() != 0) {
+    console.Found({call, FindingLevel::kWarning, "warning " + std::to_string(error.Code()) + ": " + error.Source().CStr(), {}});
   }
   return !error.Status();
 }
@@ -73,16 +70,9 @@ void NameTheFile(const ErrorCluster& error, const std::string& library, Console&
   }
 }
 
-// The entries of the controller list as qel_dev reads them (a byte-order mark skipped).
-std::vector<std::string> ListEntries() {
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
-  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
-}
-
 // List mode told only that no entry started: each entry alone, with its own answer.
 void ShowEachEntry(CallWatch& watch, Console& console) {
-  const std::vector<std::string> entries = ListEntries();
+  const std::vector<std::string> entries = ControllerListFileEntries();
   console.Line("  the controller list '%s' holds %u entr%s; each alone:", ControllerListFile(nullptr).CStr(),
                static_cast<unsigned>(entries.size()), entries.size() == 1 ? "y" : "ies");
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -104,6 +94,12 @@ void ShowEachEntry(CallWatch& watch, Console& console) {
 
 }  // namespace
 
+std::vector<std::string> ControllerListFileEntries() {
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(ControllerListFile(nullptr).CStr(), &bytes)) return {};
+  return qel::ControllerListEntries(std::string(bytes.begin(), bytes.end()));
+}
+
 ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console) {
   ExitStatus status = kExitClean;
   const std::set<std::string> localBefore = LocalLibraries();
@@ -121,8 +117,8 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWat
   if (!loaded) return status;
   const std::string controller = ControllerDLL_FileName(false).CStr();
   console.Line("  controller library: %s", ControllerDLL_FileName(true).CStr());
-  ShowVersions(controller, ControllerDLL_FileName(true).CStr(), Released(controller),
-               "qelstation update " + controller, console);
+  ShowVersions(controller, ControllerDLL_FileName(true).CStr(), Released(controller), {"update", controller}, "",
+               console);
 
   ErrorCluster identifying;
   watch.Start("ID_Device", "the controller library's ID_Device");
@@ -140,7 +136,7 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWat
   SayCopies(beforeDevice, console);
   NameTheFile(verifying, deviceFile, console);
   if (verified) {
-    ShowVersions(deviceFile, Local(deviceFile), Released(deviceFile), "qelstation update " + deviceFile, console);
+    ShowVersions(deviceFile, Local(deviceFile), Released(deviceFile), {"update", deviceFile}, "", console);
   }
   if (!verified || end == SequenceEnd::kVerifyDevice) return status;
 
@@ -168,7 +164,7 @@ ExitStatus VerifyCommonLibrary(Console& console) {
   ExitStatus status = kExitClean;
   Step("VerifyCommonDeviceDllVersion", common, "  version check", text, &status, console);
   const std::string loaded = CommonDLL_FileName(true).CStr();
-  ShowVersions(qel::kLibraryFileName, loaded, Released(qel::kLibraryFileName),
+  ShowVersions(qel::kLibraryFileName, loaded, Released(qel::kLibraryFileName), {},
                "copy '" + Released(qel::kLibraryFileName) + "' over '" + loaded + "'", console);
   return status;
 }

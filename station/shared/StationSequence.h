@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CallWatch.h"
 #include "Console.h"
@@ -22,6 +23,10 @@ enum class SequenceEnd {
 // list fails, tries each of its entries alone and shows each one's own answer. Every
 // call runs under watch.
 ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWatch& watch, Console& console);
+
+// The entries of the station's controller list as qel_dev reads them (a byte-order mark
+// skipped); none when it cannot be read.
+std::vector<std::string> ControllerListFileEntries();
 
 // Reads qel_dev.rsc again and shows what went wrong, if anything: the libraries read it
 // on first use and drop that read's errors, leaving only their consequences to be seen.

@@ -30,32 +30,47 @@ int CompareVersions(const std::string& a, const std::string& b) {
 }
 
 void ShowVersions(const std::string& library, const std::string& localPath, const std::string& releasedPath,
-                  const std::string& remedy, Console& console) {
+                  const std::vector<std::string>& fix, const std::string& copyAdvice, Console& console) {
   const std::string local = IsFile(localPath) ? FileVersionOf(localPath) : "";
   const std::string released = IsFile(releasedPath) ? FileVersionOf(releasedPath) : "";
   console.Line("  versions compared: local %s (%s), released %s (%s)", Shown(local).c_str(), localPath.c_str(),
                Shown(released).c_str(), releasedPath.c_str());
-  std::string newer = "unknown", advice;
-  if (!local.empty() && !released.empty()) {
-    const int order = CompareVersions(local, released);
-    newer = order < 0 ? "released" : (order > 0 ? "local" : "same");
-    if (order < 0) {
-      advice = "the released copy is newer; '" + remedy + "' brings the local copy up to date";
-    } else if (order > 0) {
-      advice = "the local copy is newer than the released one: release it, or '" + remedy +
-               "' puts the released (older) copy back";
-    }
-  } else if (released.empty()) {
-    advice = "the released copy '" + releasedPath + "' is missing or has no version; release the library there";
-  }
-  if (!advice.empty()) console.Line("  %s", advice.c_str());
+  std::string newer = "unknown";
   if (JsonReport* report = console.Report()) {
+    if (!local.empty() && !released.empty()) {
+      const int order = CompareVersions(local, released);
+      newer = order < 0 ? "released" : (order > 0 ? "local" : "same");
+    }
     report->Add("versions", {{"library", library},
                              {"local", {{"path", localPath}, {"version", local}}},
                              {"released", {{"path", releasedPath}, {"version", released}}},
-                             {"newer", newer},
-                             {"advice", advice}});
+                             {"newer", newer}});
   }
+  const Finding finding = CompareCopies(library, local, released, releasedPath, fix, copyAdvice);
+  if (finding.level != FindingLevel::kOk) console.Found(finding);
+}
+
+Finding CompareCopies(const std::string& library, const std::string& local, const std::string& released,
+                      const std::string& releasedPath, const std::vector<std::string>& fix,
+                      const std::string& copyAdvice) {
+  const std::string how = copyAdvice.empty() ? "" : ": " + copyAdvice;
+  if (!local.empty() && !released.empty()) {
+    const int order = CompareVersions(local, released);
+    if (order < 0) {
+      return {library, FindingLevel::kWarning, "the released copy is newer; bring the local copy up to date" + how, fix};
+    }
+    if (order > 0) {
+      return {library, FindingLevel::kWarning,
+              "the local copy is newer than the released one: release it, or put the released (older) copy back" + how,
+              fix};
+    }
+    return {library, FindingLevel::kOk, "local and released copies are both " + local, {}};
+  }
+  if (released.empty()) {
+    return {library, FindingLevel::kWarning,
+            "the released copy '" + releasedPath + "' is missing or has no version; release the library there", {}};
+  }
+  return {library, FindingLevel::kOk, "no local copy yet: qel_dev copies the released " + released + " on first use", {}};
 }
 
 }  // namespace station

@@ -64,7 +64,7 @@ foreach(entry IN LISTS cases)
 endforeach()
 
 # The tree's lists: every entry read (each holds one macro call per entry line).
-foreach(list IN ITEMS "ConfigurationKeys.def|QEL_DEV_CONFIGURATION_KEY|7" "PluginEntryPoints.def|QEL_DEV_ENTRY_POINT|5")
+foreach(list IN ITEMS "ConfigurationKeys.def|QEL_DEV_CONFIGURATION_KEY|7" "PluginEntryPoints.def|QEL_DEV_ENTRY_POINT|7")
   string(REPLACE "|" ";" parts "${list}")
   list(GET parts 0 file)
   list(GET parts 1 macro)

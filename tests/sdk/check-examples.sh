@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The SDK as a kit: from the unpacked ZIP alone, its README, vecxml.dll and station are
 # there; its examples, copied out as an author starts, build with the SDK's toolchain,
-# and the build checks the controller and the device library as a pair; the SDK's tool
+# and the build checks the controller and the device library as a pair (GCC, or clang
+# with QEL_SDK_COMPILER=clang); the SDK's tool
 # passes the pair by hand too; and the kit's station loads them as a station does.
 #   check-examples.sh <build dir> <scratch dir> <source root> <generator> <wine-run>
 set -euo pipefail
@@ -34,7 +35,9 @@ done
 
 source="$scratch/my-plugins" work="$scratch/examples"
 cp -R "$sdk/examples" "$source"
-configure_against_sdk "$source" "$work" "$generator" "$wine_run"
+# The headers and the examples build without a warning (with GCC and with clang).
+configure_against_sdk "$source" "$work" "$generator" "$wine_run" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG -Wall -Wextra -Werror"
 log="$scratch/build.log"
 cmake --build "$work" >"$log" 2>&1 || { cat "$log"; fail "building the examples"; }
 leaks="$(grep -rlIF -e "$source_root/cmake" -e "$source_root/qel_dev" -e "$source_root/lvhost" \

@@ -64,6 +64,53 @@ while IFS='|' read -r target message; do
   fi
 done <<<"$cases"
 
+# The hints in Debian's default locale too, C.UTF-8, where GCC quotes with ‘...’.
+while IFS='|' read -r target message; do
+  log="$scratch/$target.utf-8.log"
+  if env -u LC_ALL LANG=C.UTF-8 cmake --build "$work" --target "$target" >"$log" 2>&1; then
+    echo "FAIL: $target built under C.UTF-8, though it should not" >&2
+    status=1
+  elif ! grep -q "‘" "$log"; then
+    cat "$log" >&2
+    echo "FAIL: under C.UTF-8 the compiler did not quote with ‘...’, so this shows nothing" >&2
+    status=1
+  elif ! grep -qF "$message" "$log"; then
+    cat "$log" >&2
+    echo "FAIL: under C.UTF-8 $target failed without saying: $message" >&2
+    status=1
+  else
+    echo "ok: under C.UTF-8: $target: $message"
+  fi
+done < <(grep -E '^[a-z_]+\|(qel_dev_add_plugin:|    void)' <<<"$cases")
+
+# The same mistakes built with clang through the SDK's clang toolchain file: each is
+# refused as well, with clang's or lld's words and the same hints; exceptions caught
+# inside pass the check and one let out fails it.
+clang_work="$scratch/mistakes-clang"
+QEL_SDK_COMPILER=clang configure_against_sdk "$mistakes" "$clang_work" "$generator" "$wine_run"
+LC_ALL=C cmake --build "$clang_work" --target caught_inside_check >"$scratch/clang-caught_inside_check.log" 2>&1 ||
+  { cat "$scratch/clang-caught_inside_check.log"; echo "FAIL: with clang, caught_inside does not pass its check" >&2; status=1; }
+clang_cases="misspelt_name|qel_dev_add_plugin: 'ID_Devcie' is no entry point, and qel_dev would never call it; the entry point ID_Device is declared in PluginExports.h as
+cxx_signature|qel_dev_add_plugin: 'ID_Device' has other parameter types than the entry point ID_Device, so it is not the entry point qel_dev calls; PluginExports.h declares it as
+c_signature|    void ID_Device(ErrorCluster* error, TString* deviceLibrary)
+no_id_device|undefined symbol: _ID_Device
+tstring_for_text|cannot pass non-trivial object of type 'TString' to variadic method; expected type from format string was 'char *'
+device_without_start|undefined symbol: _LibraryInitilize
+broken_throw_check|FAIL  cycle: uncaught C++ exception (abort) in VerifyControllerConnected: 'std::runtime_error', what():  bench cable unplugged"
+while IFS='|' read -r target message; do
+  log="$scratch/clang-$target.log"
+  if LC_ALL=C cmake --build "$clang_work" --target "$target" >"$log" 2>&1; then
+    echo "FAIL: with clang, $target built, though it should not" >&2
+    status=1
+  elif ! grep -qF "$message" "$log"; then
+    cat "$log" >&2
+    echo "FAIL: with clang, $target failed without saying: $message" >&2
+    status=1
+  else
+    echo "ok: with clang: $target: $message"
+  fi
+done <<<"$clang_cases"
+
 # A callee-cleanup export made without qel_dev_add_plugin: the SDK's tool fails it.
 cmake --build "$work" --target callee_cleanup >"$scratch/callee_cleanup.log" 2>&1 ||
   { cat "$scratch/callee_cleanup.log"; fail "callee_cleanup does not build"; }

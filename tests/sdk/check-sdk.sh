@@ -78,7 +78,7 @@ device: status 0 code 4 "Device Specific Library 'consumer_device.dll' is a Pre-
 device started: Consumer Device Started, Options = bench port=3
 device version: valid file 3.1.4.1 product 3.1.0.0 flags 10
 report:
-Library = 'qel_dev.dll', Version = '1, 0, 0, 0'
+Library = 'qel_dev.dll', Version = '@QEL_DEV_VERSION@'
 Library = 'consumer_controller.dll', Version = '2, 0, 0, 0'
 Consumer Controller Options = port=3
 Library = 'consumer_device.dll', Version = '3, 1, 4, 1' (PRE-RELEASE), Private Build = 'Bench 2'
@@ -90,6 +90,10 @@ Controller List File = 'Z:\station\controllers.txt'
 Revision Check File = 'Z:\station\menu\revision.txt'
 END
 )"
+# qel_dev.dll's version as the SDK's package gives it, "1.1.0.0" written "1, 1, 0, 0".
+version="$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$sdk/lib/cmake/qel_dev/qel_devConfigVersion.cmake")"
+[ -n "$version" ] || fail "the SDK's package names no version"
+expected="${expected/@QEL_DEV_VERSION@/${version//./, }}"
 output="$(cd "$work" && "$wine_run" "$exe" | tr -d '\r')" || fail "consumer.exe failed: $output"
 [ "$output" = "$expected" ] ||
   fail "consumer.exe printed:"$'\n'"$output"$'\n'"instead of:"$'\n'"$expected"

@@ -24,11 +24,20 @@ unpack_sdk() {
 # configure_against_sdk <source> <binary dir> <generator> <emulator>: only the SDK's
 # toolchain file and its folder as CMAKE_PREFIX_PATH (the toolchain makes the SDK a
 # search root of its own); the emulator runs the station tool that qel_dev_add_plugin
-# checks each plug-in with.
+# checks each plug-in with; further arguments go to cmake. QEL_SDK_COMPILER=clang takes
+# the SDK's clang toolchain file instead of GCC's; either way the compiler must be the
+# one meant.
 configure_against_sdk() {
-  cmake -S "$1" -B "$2" -G "$3" \
-    -DCMAKE_TOOLCHAIN_FILE="$sdk/lib/cmake/qel_dev/mingw32-toolchain.cmake" \
-    -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_CROSSCOMPILING_EMULATOR="$4" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$2.configure.log" 2>&1 ||
-    { cat "$2.configure.log" >&2; fail "configuring $1 against $sdk"; }
+  local source="$1" binary="$2" generator="$3" emulator="$4" toolchain=mingw32-toolchain.cmake id=GNU
+  shift 4
+  if [ "${QEL_SDK_COMPILER:-gcc}" = clang ]; then
+    toolchain=clang-mingw32-toolchain.cmake id=Clang
+  fi
+  cmake -S "$source" -B "$binary" -G "$generator" \
+    -DCMAKE_TOOLCHAIN_FILE="$sdk/lib/cmake/qel_dev/$toolchain" \
+    -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$binary.configure.log" 2>&1 ||
+    { cat "$binary.configure.log" >&2; fail "configuring $source against $sdk"; }
+  grep -qsx "set(CMAKE_CXX_COMPILER_ID \"$id\")" "$binary"/CMakeFiles/*/CMakeCXXCompiler.cmake ||
+    fail "$source was not configured with the $id compiler of $toolchain"
 }

@@ -62,6 +62,14 @@ odd_plugin(odd_caught_device ODD_DEVICE ODD_CAUGHT ODD_FAULT_IN="LibraryInitiliz
 odd_plugin(odd_abort_device ODD_DEVICE ODD_ABORT ODD_FAULT_IN="LibraryInitilize")
 odd_plugin(odd_exit ODD_EXIT)
 odd_plugin(odd_exit_process ODD_EXIT_PROCESS)
+# Each way a plug-in can end its process, with each of the codes a script could mistake.
+foreach(code 0 1 2 3 4 5)
+  odd_plugin(odd_exit_${code} ODD_EXIT ODD_EXIT_CODE=${code})
+endforeach()
+odd_plugin(odd_exit_process_0 ODD_EXIT_PROCESS ODD_EXIT_CODE=0)
+odd_plugin(odd_terminate_0 ODD_TERMINATE ODD_EXIT_CODE=0)
+odd_plugin(odd_hang ODD_HANG)
+odd_plugin(odd_abort ODD_ABORT)
 odd_plugin(odd_leak ODD_LEAK)
 odd_plugin(odd_keep_slot ODD_KEEP_SLOT)
 odd_plugin(odd_keep_handle ODD_KEEP_HANDLE)
@@ -76,3 +84,16 @@ add_library(fake_vendor SHARED ${CMAKE_CURRENT_SOURCE_DIR}/checkplugin/FakeVendo
 set_target_properties(fake_vendor PROPERTIES PREFIX "" OUTPUT_NAME "vendor"
   RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/vendor$<0:>")
 odd_plugin(odd_vendor ODD_VENDOR FOLDER vendor LIBRARIES fake_vendor)
+# The universal C runtime, which Windows 10 and later ship.
+odd_plugin(odd_ucrt ODD_UCRT LIBRARIES ucrtbase)
+# A function of qel_dev.dll that no version exports so far, through an import library of
+# its own as a later kit would give it.
+set(future_def "${CMAKE_CURRENT_BINARY_DIR}/future_qel_dev.def")
+set(future_imports "${CMAKE_CURRENT_BINARY_DIR}/libfuture_qel_dev.a")
+file(WRITE "${future_def}" "LIBRARY qel_dev.dll\nEXPORTS\n    _ZN7TString7ReserveEj\n")
+add_custom_command(OUTPUT "${future_imports}"
+  COMMAND "${QEL_DLLTOOL}" --input-def "${future_def}" --dllname qel_dev.dll --output-lib "${future_imports}"
+  DEPENDS "${future_def}" VERBATIM)
+add_custom_target(future_qel_dev_imports DEPENDS "${future_imports}")
+odd_plugin(odd_future ODD_FUTURE LIBRARIES "${future_imports}")
+add_dependencies(odd_future future_qel_dev_imports)

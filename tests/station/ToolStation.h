@@ -11,6 +11,7 @@
 #include "PathParts.h"
 
 #include "ChildProcess.h"
+#include "JsonDocuments.h"
 
 namespace testing_support {
 
@@ -32,7 +33,9 @@ class ToolStation {
 
   // Runs qelstation.exe with the station's folder as the working folder.
   ChildResult Run(const std::vector<std::string>& arguments, DWORD timeoutMs = 120000) const {
-    return RunChild(folder_ / "qelstation.exe", arguments, folder_.Path(), timeoutMs);
+    ChildResult result = RunChild(folder_ / "qelstation.exe", arguments, folder_.Path(), timeoutMs);
+    KeepJsonDocument(arguments, result.output);
+    return result;
   }
 
  private:

@@ -46,7 +46,7 @@ TEST(StationSequence, RunsWithTheTestControllerAndDeviceFromTheReleasedFolder) {
   // The second report is the first with both plug-ins inserted before the configuration;
   // the controller's text has no line feed, so mockdev's line runs on from it.
   std::string before = StepResult(output, "report");
-  std::string qelDevLine = "'Library = 'qel_dev.dll', Version = '1, 0, 0, 0'\\n";
+  std::string qelDevLine = "'Library = 'qel_dev.dll', Version = '" QEL_TREE_VERSION_TEXT "'\\n";
   ASSERT_EQ(0u, before.find(qelDevLine)) << before;
   std::string after = output.substr(output.rfind("report -> ") + 10);
   after = after.substr(0, after.find('\n'));

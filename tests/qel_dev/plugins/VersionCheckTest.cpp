@@ -143,25 +143,25 @@ const CheckCase Cases[] = {
     {"DeviceUnderError", Member::Device, "plain", "v1001", "preset-error:earlier",
      "'' status=1 code=99 source='earlier'"},
 
-    // --- qel_dev itself (version 1.0.0.0) against the released qel_dev.dll.
+    // --- qel_dev itself (the tree's version) against the released qel_dev.dll.
     {"CommonEqual", Member::Common, "", "qel_dev.dll", "", "'' status=0 code=0 source=''"},
     {"CommonConflict", Member::Common, "", "v1001", "",
      "'Warning!!!     'qel_dev.dll'  Version Conflict!\\n\\nReleased Library Version = '1, 0, 0, "
-     "1'\\nLocal Library Version = '1, 0, 0, 0' ' status=0 code=2 source='Common Device DLL "
+     "1'\\nLocal Library Version = '" QEL_TREE_VERSION_TEXT "' ' status=0 code=2 source='Common Device DLL "
      "'qel_dev.dll' Version Conflict!'"},
     // No "Pre-" prefix for qel_dev.
     {"CommonConflictWithPreReleaseReleased", Member::Common, "", "v1001_pre", "",
      "'Warning!!!     'qel_dev.dll'  Version Conflict!\\n\\nReleased Library Version = '1, 0, 0, "
-     "1'\\nLocal Library Version = '1, 0, 0, 0' ' status=0 code=2 source='Common Device DLL "
+     "1'\\nLocal Library Version = '" QEL_TREE_VERSION_TEXT "' ' status=0 code=2 source='Common Device DLL "
      "'qel_dev.dll' Version Conflict!'"},
     {"CommonConflictShowsLocalFlags", Member::Common, "", "v1001", "",
      "'Warning!!!     'qel_dev.dll'  Version Conflict!\\n\\nReleased Library Version = '1, 0, 0, "
-     "1'\\nLocal Library Version = '1, 0, 0, 0' (Pre-Release)' status=0 code=2 source='Common "
+     "1'\\nLocal Library Version = '" QEL_TREE_VERSION_TEXT "' (Pre-Release)' status=0 code=2 source='Common "
      "Device DLL 'qel_dev.dll' Version Conflict!'",
      2},
     {"CommonNoReleasedCopy", Member::Common, "", "", "preset-warning:earlier",
      "'Warning!!!     Unable to Verify Version of 'qel_dev.dll'\\n\\nReleased Library Version = "
-     "'Unknown'\\nLocal Library Version = '1, 0, 0, 0' ' status=0 code=1 source='Unable to "
+     "'Unknown'\\nLocal Library Version = '" QEL_TREE_VERSION_TEXT "' ' status=0 code=1 source='Unable to "
      "Verify Version of 'qel_dev.dll''"},
     // One flag finding for qel_dev: warning 3 for any flag, texts without a final "!".
     {"CommonPreRelease", Member::Common, "", "qel_dev.dll", "",

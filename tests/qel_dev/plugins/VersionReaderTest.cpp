@@ -110,7 +110,7 @@ TEST(ReadFileVersionInformation, AcceptsNullOutputs) {
 }
 
 // qel_dev's own line, as the build's version resource gives it.
-const char QelDevLine[] = "Library = 'qel_dev.dll', Version = '1, 0, 0, 0'\\n";
+const char QelDevLine[] = "Library = 'qel_dev.dll', Version = '" QEL_TREE_VERSION_TEXT "'\\n";
 // The station's configuration summary, as its qel_dev.rsc gives it.
 const char Summary[] =
     "Released DLL Path = 'Released\\'\\nFirmware Path = 'Firmware\\'\\nProfile Path = "

@@ -1,6 +1,6 @@
 // The rules that qel_dev, the station tool and the tests share: library entries,
-// trimming, the places of qel_dev.rsc, reading a code-interface module's header, and
-// quoting a child's command line.
+// trimming, the places of qel_dev.rsc, reading a code-interface module's header,
+// quoting a child's command line, and the DLLs a module may import.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,12 +10,42 @@
 #include "CinHeader.h"
 #include "CommandLine.h"
 #include "ControllerList.h"
+#include "ImportRule.h"
 #include "LibraryEntry.h"
 #include "PathParts.h"
 #include "ResourceFileSearch.h"
 #include "Trimming.h"
 
 namespace {
+
+TEST(ImportRule, KnowsWindowsWithItsUniversalRuntimeAndTheCompilersRuntimeDlls) {
+  using qel::ImportKind;
+  const struct {
+    const char* dll;
+    ImportKind kind;
+  } cases[] = {
+      {"KERNEL32.dll", ImportKind::Windows},
+      {"msvcrt.dll", ImportKind::Windows},
+      {"ucrtbase.dll", ImportKind::Windows},  // Windows 10 and later
+      {"api-ms-win-crt-runtime-l1-1-0.dll", ImportKind::Windows},
+      {"API-MS-WIN-CORE-SYNCH-L1-2-0.DLL", ImportKind::Windows},
+      {"api-ms-win", ImportKind::Other},  // a pattern's start alone is no name of it
+      {"kernel32.dll.bak", ImportKind::Other},
+      {"kernel32", ImportKind::Other},
+      {"libstdc++-6.dll", ImportKind::CompilerRuntime},
+      {"libgcc_s_dw2-1.dll", ImportKind::CompilerRuntime},
+      {"LIBWINPTHREAD-1.DLL", ImportKind::CompilerRuntime},
+      {"libc++.dll", ImportKind::CompilerRuntime},
+      {"libunwind.dll", ImportKind::CompilerRuntime},
+      {"vcruntime140_1.dll", ImportKind::CompilerRuntime},
+      {"qel_dev.dll", ImportKind::Other},
+      {"vendor.dll", ImportKind::Other},
+      {"", ImportKind::Other},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qel::KindOfImport(c.dll), c.kind) << c.dll;
+  }
+}
 
 TEST(LibraryEntry, SplitsAtTheFirstBarDropsTheFolderAndTrimsBothParts) {
   struct Case {

@@ -206,6 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  FAIL  imports vendor.dll, which is neither beside it nor a Windows DLL: a station cannot "
                     "load it (error 14); put vendor.dll beside the plug-in, or link it statically",
                     "  FAIL  cycle: Windows cannot load odd_vendor.dll (error 126: Module not found.)"}},
+        // Stations run Windows 10 or later, which ship the universal C runtime.
+        PluginCase{"check-import-ucrt", OddPlugin("odd_ucrt"), "odd_ucrt.dll", {}, 0,
+                   {"  ok    imports ucrtbase.dll (Windows)",
+                    "  ok    cycle: VerifyControllerConnected started it, no error", "verdict: PASS"}},
+        // Built with a later kit: the station's qel_dev.dll lacks a function it imports, so
+        // the cycle is not run into the loader's refusal (or Wine's abort at the call).
+        PluginCase{"check-needs-newer-qel-dev", OddPlugin("odd_future"), "odd_future.dll", {}, 2,
+                   {"  FAIL  imports 1 function from qel_dev.dll that the station's qel_dev.dll " QEL_TREE_VERSION
+                    " (", "qel_dev.dll) does not export, so a station with it cannot load the plug-in: "
+                    "TString::Reserve(unsigned int) [_ZN7TString7ReserveEj] (in no qel_dev.dll up to " QEL_TREE_VERSION
+                    "); it needs a qel_dev.dll newer than " QEL_TREE_VERSION,
+                    "  note  cycle: skipped, as the station's qel_dev.dll could not load it", "verdict: FAIL, 1 problem"}},
         PluginCase{"check-cycles-clean", BinDirectory() + "mockctl.dll", "mockctl.dll", {"--device", "mockdev.dll"}, 0,
                    {"  ok    cycles: 50 load-release cycles; after the first 5, the process grew by slots +0, private "
                     "bytes +", ", handles +0, threads +0 over 45 cycles", "verdict: PASS"},

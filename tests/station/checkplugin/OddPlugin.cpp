@@ -10,8 +10,9 @@
 //   ODD_THROW         lets a C++ exception out
 //   ODD_CAUGHT        throws and catches a C++ exception inside itself (no fault)
 //   ODD_ABORT         calls abort()
-//   ODD_EXIT          calls exit(3)
-//   ODD_EXIT_PROCESS  calls ExitProcess(3)
+//   ODD_EXIT          calls exit(ODD_EXIT_CODE), 3 unless given
+//   ODD_EXIT_PROCESS  calls ExitProcess(ODD_EXIT_CODE)
+//   ODD_TERMINATE     calls TerminateProcess on its own process with ODD_EXIT_CODE
 //   ODD_OUT_OF_MEMORY asks qel_dev for an array that no 32-bit process can hold
 //   ODD_LEAK          leaves a LabVIEW handle allocated
 //   ODD_KEEP_SLOT     takes a thread-local-storage slot and never frees it
@@ -20,6 +21,9 @@
 //   ODD_KEEP_MEMORY   allocates ODD_KEPT_BYTES (256 KiB unless given) and never frees it
 //   ODD_RUNTIME       imports a compiler run-time DLL
 //   ODD_VENDOR        imports a vendor DLL
+//   ODD_UCRT          imports the universal C runtime, ucrtbase.dll
+//   ODD_FUTURE        imports a function that no qel_dev.dll exports so far
+//                     (TString::Reserve), as one built with a later kit would
 #include <windows.h>
 
 #include <climits>
@@ -34,6 +38,10 @@
 
 #define PLUGIN_EXPORT extern "C" __declspec(dllexport)
 
+#ifndef ODD_EXIT_CODE
+#define ODD_EXIT_CODE 3
+#endif
+
 #ifndef ODD_FAULT_IN
 #define ODD_FAULT_IN "VerifyControllerConnected"
 #endif
@@ -42,6 +50,12 @@
 extern "C" __declspec(dllimport) int RuntimeHelper();
 #elif defined(ODD_VENDOR)
 extern "C" __declspec(dllimport) int VendorHelper();
+#elif defined(ODD_UCRT)
+extern "C" __declspec(dllimport) char* __cdecl _get_narrow_winmain_command_line();
+#elif defined(ODD_FUTURE)
+// Its mangled name, called as that member would be (this in ECX).
+extern "C" __declspec(dllimport) TString& __attribute__((thiscall)) TStringReserve(TString*, unsigned int)
+    __asm__("_ZN7TString7ReserveEj");
 #endif
 
 namespace {
@@ -70,9 +84,11 @@ void Fault(ErrorCluster* error, const char* entry) {
 #elif defined(ODD_ABORT)
   std::abort();
 #elif defined(ODD_EXIT)
-  std::exit(3);
+  std::exit(ODD_EXIT_CODE);
 #elif defined(ODD_EXIT_PROCESS)
-  ExitProcess(3);
+  ExitProcess(ODD_EXIT_CODE);
+#elif defined(ODD_TERMINATE)
+  TerminateProcess(GetCurrentProcess(), ODD_EXIT_CODE);
 #elif defined(ODD_OUT_OF_MEMORY)
   TInt32Array huge(INT32_MAX);
   (void)huge;
@@ -99,6 +115,11 @@ void Fault(ErrorCluster* error, const char* entry) {
   if (RuntimeHelper() != 1) error->SetError(5003, "Odd Runtime Missing");
 #elif defined(ODD_VENDOR)
   if (VendorHelper() != 1) error->SetError(5003, "Odd Vendor Library Missing");
+#elif defined(ODD_UCRT)
+  if (_get_narrow_winmain_command_line() == nullptr) error->SetError(5003, "Odd Universal Runtime Missing");
+#elif defined(ODD_FUTURE)
+  TString text;
+  TStringReserve(&text, 100);
 #endif
   (void)error;
 }

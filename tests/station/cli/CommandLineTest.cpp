@@ -104,7 +104,7 @@ TEST(CommandLine, CommandHelpShowsItsUsageAndExitCodes) {
   for (auto arguments : {std::vector<const char*>{"lock", "--help"}, std::vector<const char*>{"help", "lock"}}) {
     ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: qelstation lock [--hold SECONDS] [--timeout SECONDS]\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("usage: qelstation lock [--hold SECONDS] [--lock-timeout SECONDS]\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("  64  usage"), std::string::npos);
   }
 }
@@ -126,7 +126,7 @@ TEST(CommandLine, UsageMistakesExit64WithTheUsageOnStandardError) {
   EXPECT_EQ(bad.status, 64);
   EXPECT_EQ(bad.err,
             "qelstation: option '--hold' takes whole seconds from 0 to 86400, not 'soon'\n"
-            "usage: qelstation lock [--hold SECONDS] [--timeout SECONDS]\n");
+            "usage: qelstation lock [--hold SECONDS] [--lock-timeout SECONDS]\n");
   EXPECT_EQ(bad.out, "");
 }
 

@@ -42,9 +42,12 @@ TEST_P(Answers, NameTheCauseAndTheRemedy) {
   ChildResult result = station.Run(arguments);
   EXPECT_EQ(result.exitCode, answer.exitCode) << result.output;
   ExpectLines(result, answer.lines(station));
-  if (answer.exitCode == 70) {
-    EXPECT_NE(result.output.find("qelstation: crashed: exception 0xC0000005 at "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("crashing.dll"), std::string::npos) << result.output;
+  if (std::string(answer.name) == "load-crashes") {
+    EXPECT_NE(result.output.find("LoadControllerLibrary('crashing.dll'): the plug-in crashed in the controller "
+                                 "library's VerifyControllerConnected or ControllerObjectPointer: exception "
+                                 "0xC0000005 at " + (station / "Local\\crashing.dll+0x")),
+              std::string::npos)
+        << result.output;
   }
 }
 
@@ -72,15 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
                [](const ReleasedStation& station) {
                  return Lines{"  versions compared: local 1.0.0.0 (" + (station / "Local\\mockdev.dll") +
                                   "), released 1.0.0.1 (Released\\mockdev.dll)",
-                              "  the released copy is newer; 'qelstation update mockdev.dll' brings the local "
-                              "copy up to date"};
+                              "  warning: mockdev.dll: the released copy is newer; bring the local copy up to date",
+                              "    fix: qelstation update mockdev.dll"};
                }},
         Answer{"newer-local", "mockctl.dll\n",
                [](ReleasedStation& station) { station.Copy(PluginFixture("v1001"), "Local\\mockdev.dll"); },
                {"verify"}, 1,
                [](const ReleasedStation&) {
-                 return Lines{"  the local copy is newer than the released one: release it, or 'qelstation "
-                              "update mockdev.dll' puts the released (older) copy back"};
+                 return Lines{"  warning: mockdev.dll: the local copy is newer than the released one: release it, "
+                              "or put the released (older) copy back",
+                              "    fix: qelstation update mockdev.dll"};
                }},
         // update: from and to, and a downgrade said as such.
         Answer{"update-downgrade", "mockctl.dll\n",
@@ -134,16 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {"load", "boxed.dll", "--timeout", "2"}, 124,
                [](const ReleasedStation&) {
-                 return Lines{"qelstation: LoadControllerLibrary('boxed.dll') has not returned within 2 s: the "
-                              "plug-in hangs in the controller library's VerifyControllerConnected or "
-                              "ControllerObjectPointer; wait longer with load --timeout SECONDS"};
+                 return Lines{"  failure: plug-in: LoadControllerLibrary('boxed.dll') has not returned within 2 s: "
+                              "the plug-in hangs in the controller library's VerifyControllerConnected or "
+                              "ControllerObjectPointer; wait longer with --timeout SECONDS"};
                }},
-        // A plug-in that crashes ends the tool with its own code, naming the module.
+        // A plug-in that crashes is a failure that names the call and the module.
         Answer{"load-crashes", "mockctl.dll\n",
                [](ReleasedStation& station) {
                  station.Release(BinDirectory() + "station-fixtures\\odd_crash.dll", "crashing.dll");
                },
-               {"load", "crashing.dll"}, 70,
+               {"load", "crashing.dll"}, 2,
                [](const ReleasedStation&) { return Lines{}; }}),
     [](const ::testing::TestParamInfo<Answer>& info) {
       std::string name = info.param.name;

@@ -60,7 +60,9 @@ class OutsideFolder {
 
 // The build's own tool, run from the bin folder, which holds no station.
 ChildResult Tool(const std::vector<std::string>& arguments) {
-  return RunChild(BinDirectory() + "qelstation.exe", arguments, BinDirectory());
+  ChildResult result = RunChild(BinDirectory() + "qelstation.exe", arguments, BinDirectory());
+  testing_support::KeepJsonDocument(arguments, result.output);
+  return result;
 }
 
 nlohmann::json Parsed(const ChildResult& result) {
@@ -122,7 +124,8 @@ TEST(StationKit, InitMakesAStationThatTheCommandsUseThroughStation) {
 
   ChildResult verify = Tool({"--station", station, "verify"});
   EXPECT_EQ(verify.exitCode, 0u) << verify.output;
-  ExpectLines(verify, {"  versions compared: local 1.0.0.0 (" + folder + "qel_dev.dll), released 1.0.0.0 (" + folder +
+  ExpectLines(verify, {"  versions compared: local " QEL_TREE_VERSION " (" + folder + "qel_dev.dll), released "
+                       QEL_TREE_VERSION " (" + folder +
                            "Released\\qel_dev.dll)",
                        "  versions compared: local 1.0.0.0 (" + folder + "Local\\mockctl.dll), released 1.0.0.0 (" +
                            folder + "Released\\mockctl.dll)"});
@@ -147,8 +150,8 @@ TEST(StationKit, InitMakesAStationThatTheCommandsUseThroughStation) {
 
   ChildResult version = Tool({"--version", "--station", station});
   EXPECT_EQ(version.exitCode, 0u) << version.output;
-  EXPECT_EQ(Lines(version.output).at(0), "qelstation 1.0.0.0");
-  EXPECT_EQ(Lines(version.output).at(1).rfind("qel_dev.dll 1.0.0.0 (" + folder + "qel_dev.dll, ", 0), 0u)
+  EXPECT_EQ(Lines(version.output).at(0), "qelstation " QEL_TREE_VERSION);
+  EXPECT_EQ(Lines(version.output).at(1).rfind("qel_dev.dll " QEL_TREE_VERSION " (" + folder + "qel_dev.dll, ", 0), 0u)
       << version.output;
 
   // Every command's document: the cluster of each call, and what the command adds.

@@ -129,12 +129,30 @@ TEST(VerifyCommand, WithoutAReleasedQelDevTheCommonCheckWarns) {
   EXPECT_TRUE(HasLine(result, "    Released Library Version = 'Unknown'")) << result.output;
 }
 
+// A controller built with a later kit: verify says what the station's qel_dev.dll lacks
+// and leaves the sequence out, where loading it would abort at its first call.
+TEST(VerifyCommand, NamesWhatAControllerNeedsOfANewerQelDev) {
+  ReleasedStation station("verify-newer-qel-dev", "future.dll|port=3\n");
+  station.Release(BinDirectory() + "station-fixtures\\odd_future.dll", "future.dll");
+  ChildResult result = station.Run({"verify"});
+  EXPECT_EQ(result.exitCode, 2u) << result.output;
+  ExpectLines(result, {"VerifyCommonDeviceDllVersion: no error",
+                       "  Released\\future.dll imports 1 function from qel_dev.dll that the station's qel_dev.dll "
+                       QEL_TREE_VERSION " (" + (station / "qel_dev.dll") +
+                           ") does not export, so a station with it cannot load the plug-in: "
+                           "TString::Reserve(unsigned int) [_ZN7TString7ReserveEj] (in no qel_dev.dll up to "
+                           QEL_TREE_VERSION "); it needs a qel_dev.dll newer than " QEL_TREE_VERSION,
+                       "the station sequence is left out: the station's qel_dev.dll cannot serve the controller "
+                       "library"});
+  EXPECT_EQ(result.output.find("LoadControllerLibrary"), std::string::npos) << result.output;
+}
+
 TEST(ReportCommand, ShowsTheVersionReportWithAndWithoutThePlugins) {
   ReleasedStation station("report", "mockctl.dll\n");
   ChildResult plain = station.Run({"report"});
   EXPECT_EQ(plain.exitCode, 0u) << plain.output;
   EXPECT_TRUE(HasLine(plain, "version report:")) << plain.output;
-  EXPECT_TRUE(HasLine(plain, "    Library = 'qel_dev.dll', Version = '1, 0, 0, 0'")) << plain.output;
+  EXPECT_TRUE(HasLine(plain, "    Library = 'qel_dev.dll', Version = '" QEL_TREE_VERSION_TEXT "'")) << plain.output;
   EXPECT_TRUE(HasLine(plain, "    Released DLL Path = 'Released\\'")) << plain.output;
   EXPECT_EQ(plain.output.find("mockctl"), std::string::npos) << plain.output;
 

@@ -80,7 +80,7 @@ TEST(LockCommand, NamesTheHolderWhileWaitingAndGivesUpAtItsTimeout) {
   EXPECT_NE(lines[0].find(" s (up to 1 s)"), std::string::npos) << impatient.output;
   EXPECT_EQ(lines[1].rfind("taking the station lock: timed out after 1 s; held by " + process, 0), 0u)
       << impatient.output;
-  EXPECT_EQ(lines[2], "  wait longer with --timeout SECONDS, or end the holder");
+  EXPECT_EQ(lines[2], "  wait longer with --lock-timeout SECONDS, or end the holder");
 
   ChildResult patient = station.Run({"lock"});
   EXPECT_EQ(patient.exitCode, 0u) << patient.output;

@@ -16,7 +16,8 @@ using station::ReadPeImage;
 namespace {
 
 // A 32-bit DLL of one section (file offset 0x200, address 0x1000) holding an export
-// table of two names and an import table of two DLLs.
+// table of two names and an import table of two DLLs, with a function imported by name
+// from each (and one by ordinal from the second).
 class HandMadeModule {
  public:
   HandMadeModule() : bytes(0x400, 0) {
@@ -43,8 +44,13 @@ class HandMadeModule {
     U32(At(0x1044), 0x1070);
     Text(At(0x1060), "First");
     Text(At(0x1070), "Second");
-    ImportOf(0, 0x1180, "KERNEL32.dll");
-    ImportOf(1, 0x1190, "qel_dev.dll");
+    ImportOf(0, 0x1180, "KERNEL32.dll", 0x11C0);
+    ImportOf(1, 0x1190, "qel_dev.dll", 0x11C8);
+    U32(At(0x11C0), 0x11E0);       // Sleep, then the end
+    U32(At(0x11C8), 0x80000007);   // ordinal 7
+    U32(At(0x11CC), 0x11F0);       // DebugTools, then the end
+    Text(At(0x11E2), "Sleep");     // each after its 2-byte hint
+    Text(At(0x11F2), "DebugTools");
   }
 
   static uint32_t At(uint32_t rva) { return rva - 0x1000 + 0x200; }
@@ -61,11 +67,11 @@ class HandMadeModule {
     U32(kOptional + 96 + 8 * index, rva);
     U32(kOptional + 100 + 8 * index, size);
   }
-  void ImportOf(uint32_t index, uint32_t nameRva, const std::string& name) {
+  void ImportOf(uint32_t index, uint32_t nameRva, const std::string& name, uint32_t lookupRva) {
     const uint32_t descriptor = At(0x1100) + 20 * index;
-    U32(descriptor, 0x11C0);      // the name thunks; only their presence matters here
+    U32(descriptor, lookupRva);    // the functions by name or ordinal
     U32(descriptor + 12, nameRva);
-    U32(descriptor + 16, 0x11D0);
+    U32(descriptor + 16, 0x11D8);  // the address table, filled by the loader
     Text(At(nameRva), name);
   }
 
@@ -82,6 +88,7 @@ TEST(PeLayout, ReadsNamesInTheFilesOrder) {
   EXPECT_FALSE(image.is64Bit);
   EXPECT_EQ(image.exports, (std::vector<std::string>{"First", "Second"}));
   EXPECT_EQ(image.imports, (std::vector<std::string>{"KERNEL32.dll", "qel_dev.dll"}));
+  EXPECT_EQ(image.importedNames, (std::vector<std::vector<std::string>>{{"Sleep"}, {"DebugTools"}}));
 }
 
 TEST(PeLayout, ModulesWithoutTablesHaveNoNames) {
@@ -107,13 +114,13 @@ TEST(PeLayout, A64BitHeaderIsRecognised) {
 
 TEST(PeLayout, EveryCutIsRefusedWithAReason) {
   const std::vector<unsigned char> whole = HandMadeModule().bytes;
-  // The last name ends at 0x39B; any shorter file loses part of a table.
-  for (size_t size = 0; size < 0x39C; ++size) {
+  // The last imported name ends at 0x3FC; any shorter file loses part of a table.
+  for (size_t size = 0; size < 0x3FD; ++size) {
     PeImage image = ReadPeImage(std::vector<unsigned char>(whole.begin(), whole.begin() + size));
     EXPECT_FALSE(image.valid) << size;
     EXPECT_FALSE(image.problem.empty()) << size;
   }
-  EXPECT_TRUE(ReadPeImage(std::vector<unsigned char>(whole.begin(), whole.begin() + 0x39C)).valid);
+  EXPECT_TRUE(ReadPeImage(std::vector<unsigned char>(whole.begin(), whole.begin() + 0x3FD)).valid);
 }
 
 TEST(PeLayout, BentFieldsAreRefusedWithAReason) {
@@ -145,6 +152,10 @@ TEST(PeLayout, BentFieldsAreRefusedWithAReason) {
        "its import table runs off the file"},
       {"an imported name elsewhere", [](HandMadeModule& m) { m.U32(HandMadeModule::At(0x1100) + 12, 0x9000); },
        "an imported DLL's name lies outside the file"},
+      {"imported functions elsewhere", [](HandMadeModule& m) { m.U32(HandMadeModule::At(0x1100) + 20, 0x9000); },
+       "the functions it imports from qel_dev.dll lie outside the file"},
+      {"an imported function's name elsewhere", [](HandMadeModule& m) { m.U32(HandMadeModule::At(0x11C0), 0x9000); },
+       "the functions it imports from KERNEL32.dll lie outside the file"},
   };
   for (const Case& c : cases) {
     HandMadeModule module;
