@@ -20,7 +20,11 @@
                 "out of memory: qel_dev ended the process (standard error names the size)")            \
   QEL_EXIT_CODE(kExitCycleCrashed, 4, "a child's plug-in crashed",                                      \
                 "only qelstation's own child processes, after they caught a crash or an abort() of "   \
-                "the plug-in; the tool itself then ends with 2, naming the entry point")               \
+                "the plug-in or found a damaged heap; the tool itself then ends with 2, naming the "   \
+                "entry point")                                                                         \
+  QEL_EXIT_CODE(kExitCycleChannelLost, 5, "a child's report channel was closed",                        \
+                "only check-plugin's own child process, when its report channel was closed under it; " \
+                "check-plugin then ends with 2")                                                       \
   QEL_EXIT_CODE(kExitUsage, 64, "usage", "usage: the command line is wrong")                            \
   QEL_EXIT_CODE(kExitCrashed, 70, "crashed",                                                            \
                 "crashed: an exception nobody caught outside a plug-in call, shown with its code and " \

@@ -4,10 +4,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
-#include "ChildRun.h"
+#include "ChildChannel.h"
 #include "CycleFootprints.h"
 #include "CycleReport.h"
 #include "CommandFunctions.h"
@@ -160,48 +161,80 @@ bool Mentions(const std::vector<std::string>& output, const std::string& text) {
   return false;
 }
 
-// What ended the child in the open call, in words.
-std::string EndCause(const CycleReport& report, const ChildOutcome& child) {
+// A call as a finding names it: start-up and clean-up by what runs in them.
+std::string CallWords(const std::string& call) {
+  if (call == "LoadLibrary") return "its start-up (DllMain at process attach, static constructors)";
+  if (call == "FreeLibrary") return "its clean-up (DllMain at process detach, static destructors)";
+  return call;
+}
+
+// What more to say of an exception, where it has a usual cause.
+std::string ExceptionHint(unsigned long code) {
+  if (code == 0xC00000FD) return ": a recursion without end, or too large an array on the stack";
+  return "";
+}
+
+std::string ExitCodeText(unsigned long exitCode) {
   char code[16];
-  std::snprintf(code, sizeof code, child.exitCode < 0x10000 ? "%lu" : "0x%08lX", child.exitCode);
+  std::snprintf(code, sizeof code, exitCode < 0x10000 ? "%lu" : "0x%08lX", exitCode);
+  return code;
+}
+
+// What ended the child in the open call, in words.
+std::string EndCause(const CycleReport& report, const SupervisedRun& child) {
+  const std::string code = ExitCodeText(child.exitCode);
+  const std::string call = CallWords(report.openCall);
   switch (report.end) {
     case ChildEnd::kCrash:
-      return ExceptionName(report.exceptionCode) + " in " + report.openCall + " (at " + report.crashWhere + ")";
+      return ExceptionName(report.exceptionCode) + " in " + call + " (at " + report.crashWhere + ")" +
+             ExceptionHint(report.exceptionCode);
     case ChildEnd::kAbort: {
       std::string exception = UncaughtException(report.output);
       if (!exception.empty()) {
-        return "uncaught C++ exception (abort) in " + report.openCall + ": " + exception +
+        return "uncaught C++ exception (abort) in " + call + ": " + exception +
                "; no exception may leave an entry point: catch it inside the plug-in";
       }
-      if (Mentions(report.output, "terminate called")) return "std::terminate (abort) in " + report.openCall;
-      return "called abort in " + report.openCall;
+      if (Mentions(report.output, "terminate called")) return "std::terminate (abort) in " + call;
+      return "called abort in " + call;
     }
     case ChildEnd::kExit:
-      return "called exit in " + report.openCall + " (exit code " + code + "), which ends the station's process";
+      return "called exit in " + call + " (exit code " + code + "), which ends the station's process";
     case ChildEnd::kUnknown:
       break;
   }
+  // A fault that ended the process before its crash could be reported (a stack used up).
+  if (!report.faults.empty() && report.faults.back().call == report.openCall &&
+      (report.faults.back().code & 0x20000000u) == 0) {
+    const CycleFault& fault = report.faults.back();
+    return ExceptionName(fault.code) + " in " + call + " (at " + fault.where + ")" + ExceptionHint(fault.code) +
+           ", which ended the process";
+  }
   if (child.exitCode == kExitOutOfMemory && Mentions(report.output, "qel_dev: out of memory")) {
-    return "out of memory in " + report.openCall + ": qel_dev could not get a block the plug-in asked for and " +
+    return "out of memory in " + call + ": qel_dev could not get a block the plug-in asked for and " +
            "ended the process (exit code " + code + ")";
   }
   if (child.exitCode >= 0xC0000000) {
-    return ExceptionName(child.exitCode) + " in " + report.openCall + ", which ended the process";
+    return ExceptionName(child.exitCode) + " in " + call + ", which ended the process";
   }
-  return "called ExitProcess in " + report.openCall + " (exit code " + code + "), which ends the station's process";
+  if (child.exitCode == kExitCycleChannelLost && !report.exiting) {
+    return "closed the check's report channel in " + call + " (a handle it did not open), and nothing the " +
+           "child saw after it could reach the check";
+  }
+  if (report.exiting) {
+    return "called ExitProcess in " + call + " (exit code " + code + "), which ends the station's process";
+  }
+  return "the process was ended in " + call + " without its exit running (TerminateProcess, exit code " + code +
+         "), which ends the station's process as abruptly";
 }
 
-// In which call, and in which of the cycles, for a verdict.
+// In which of the cycles, for a verdict.
 std::string Where(const CycleReport& report) {
-  if (report.openCall == "LoadLibrary") return " (its start-up: DllMain and static constructors)";
-  if (report.openCall == "FreeLibrary") return " (its clean-up: DllMain and static destructors)";
   return report.cycle > 1 ? " (cycle " + std::to_string(report.cycle) + ")" : "";
 }
 
-// The child's findings as its own, and a child that did not finish as a failure that
-// names the call it ended or hung in.
-// For --json: every call's cluster as the child saw it, and each cycle's figures.
-void RecordCycle(const CycleReport& report, JsonReport& json) {
+// For --json: every call's cluster as the child saw it, each cycle's figures and the
+// faults raised in the plug-in.
+void RecordCycle(const CycleReport& report, const SupervisedRun& child, JsonReport& json) {
   for (const CallCluster& call : report.clusters) {
     json.Add("calls", {{"call", call.call},
                        {"status", call.status},
@@ -214,21 +247,82 @@ void RecordCycle(const CycleReport& report, JsonReport& json) {
                         {"tls_probe", footprint.figures.tlsProbe},
                         {"private_bytes", footprint.figures.committedBytes},
                         {"handles", footprint.figures.handles},
-                        {"threads", footprint.figures.liveThreads}});
+                        {"threads", footprint.figures.liveThreads},
+                        {"heap_bytes", footprint.heapBytes}});
+  }
+  for (const CycleFault& fault : report.faults) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", fault.code);
+    json.Add("faults", {{"code", code},
+                        {"name", ExceptionName(fault.code)},
+                        {"call", fault.call},
+                        {"where", fault.where},
+                        {"thread", fault.mainThread ? "main" : "other"},
+                        {"cycle", fault.cycle}});
+  }
+  json.Document()["channel"] = {{"records", child.records.size()}, {"forged_bytes", child.forgedBytes}};
+}
+
+// Bytes on the report channel that the child did not send: the plug-in found the channel
+// and wrote to it to fool the check.
+void JudgeChannel(const SupervisedRun& child, Findings& findings) {
+  if (child.forgedBytes == 0) return;
+  findings.Fail("cycle: " + std::to_string(child.forgedBytes) + " bytes on the child's report channel were not " +
+                "sent by the check (after its record " + std::to_string(child.recordsBeforeForgery) + ", starting '" +
+                child.forgedSample + "'): code in the child process, the plug-in's, wrote to the channel to pass " +
+                "for the check");
+}
+
+// Each fault raised in the plug-in's code that its crash does not already name: one
+// finding per kind and place.
+void JudgeFaults(const CycleReport& report, Findings& findings) {
+  std::vector<std::string> said;
+  for (const CycleFault& fault : report.faults) {
+    const bool crashed = report.end == ChildEnd::kCrash && fault.code == report.exceptionCode &&
+                         fault.where == report.crashWhere;
+    const bool ended = !report.finished && report.end == ChildEnd::kUnknown && &fault == &report.faults.back();
+    if (crashed || ended) continue;
+    const std::string key = std::to_string(fault.code) + fault.where + fault.call;
+    if (std::find(said.begin(), said.end(), key) != said.end()) continue;
+    said.push_back(key);
+    const std::string when = fault.call.empty() ? std::string("between entry points") : "in " + CallWords(fault.call);
+    const std::string thread = fault.mainThread ? "" : ", on a thread of the plug-in's";
+    const std::string cycle = fault.cycle > 1 ? " (cycle " + std::to_string(fault.cycle) + ")" : "";
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", fault.code);
+    if ((fault.code & 0x20000000u) != 0) {
+      findings.Note("cycle: software exception " + std::string(code) + " raised " + when + " (at " + fault.where +
+                    ")" + thread + cycle + ", and caught");
+      continue;
+    }
+    findings.Fail("cycle: " + ExceptionName(fault.code) + " raised " + when + " (at " + fault.where + ")" + thread +
+                  cycle + ExceptionHint(fault.code) + ", though something caught it and the cycle went on: a " +
+                  "station meets the same fault, and whatever swallowed it may not be there");
   }
 }
 
-void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Options& options, Findings& findings,
+// The child's findings as its own, and a child that did not finish as a failure that
+// names the call it ended or hung in.
+void JudgeCycle(const SupervisedRun& child, const CycleReport& report, const Options& options, Findings& findings,
                 Console& console) {
-  if (JsonReport* json = console.Report()) RecordCycle(report, *json);
+  if (JsonReport* json = console.Report()) RecordCycle(report, child, *json);
   for (const std::string& line : report.findings) findings.Relay(line);
   JudgeFootprints(report.footprints, findings);
-  if (report.finished && !child.timedOut) return;
+  JudgeChannel(child, findings);
+  JudgeFaults(report, findings);
+  if (report.finished && !child.timedOut) {
+    // Past its verdict the child only ends: any other code came from code of the plug-in's.
+    if (!report.stopped && child.exitCode > kExitError) {
+      findings.Fail("cycle: the child process ended with code " + ExitCodeText(child.exitCode) + " after the " +
+                    "cycles finished: code of the plug-in ran at the process's exit (a thread or handler it left)");
+    }
+    return;
+  }
   if (child.timedOut) {
     const std::string seconds = std::to_string(options.timeoutSeconds) + " s";
     findings.Fail(report.openCall.empty()
                       ? "cycle: hung after " + seconds + ", between entry points"
-                      : "cycle: hung in " + report.openCall + " after " + seconds + Where(report) +
+                      : "cycle: hung in " + CallWords(report.openCall) + " after " + seconds + Where(report) +
                             ": it waits for something that does not come, or in a message box");
     return;
   }
@@ -239,10 +333,9 @@ void JudgeCycle(const ChildOutcome& child, const CycleReport& report, const Opti
     return;
   }
   if (report.openCall.empty()) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", child.exitCode);
-    findings.Fail(std::string("cycle: the child process ended with code ") + code +
-                  " between entry points, before the cycle finished");
+    findings.Fail("cycle: the child process ended with code " + ExitCodeText(child.exitCode) + " between entry " +
+                  "points, before the cycle finished" + (report.exiting ? "" : ", without its exit running " +
+                  std::string("(TerminateProcess)")));
     return;
   }
   findings.Fail("cycle: " + EndCause(report, child) + Where(report));
@@ -265,22 +358,17 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");
     return;
   }
-  const std::string reportName = "cycle-report.txt";
   std::vector<std::string> arguments = {"plugin-cycle", qel::FileNamePart(options.operands[0]), "--options",
-                                        options.pluginOptions, "--report", reportName};
+                                        options.pluginOptions, "--cycles", std::to_string(options.cycles)};
   if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", qel::FileNamePart(options.device)});
-  // The time-out is for one call: the child's report grows at every call.
-  ChildOutcome child = RunWithTimeout(program, arguments, scratch.Path(),
-                                      static_cast<unsigned long>(options.timeoutSeconds) * 1000,
-                                      scratch.Path() + reportName);
+  // The time-out is for one call: the child reports at every call.
+  SupervisedRun child = RunSupervised(program, arguments, scratch.Path(),
+                                      static_cast<unsigned long>(options.timeoutSeconds) * 1000);
   if (!child.started) {
     findings.Fail("cycle: " + child.problem);
     return;
   }
-  std::vector<unsigned char> reportBytes;
-  ReadWholeFile(scratch.Path() + reportName, &reportBytes);
-  JudgeCycle(child, ReadCycleReport(std::string(reportBytes.begin(), reportBytes.end()), child.output), options,
-             findings, console);
+  JudgeCycle(child, ReadCycleReport(child.records, child.output), options, findings, console);
 }
 
 // The checks that need only the file. Returns what the cycle needs beside the file

@@ -17,6 +17,10 @@ const long kTlsSlots = 1088;
 const long long kPrivateBytesPerHalfLimit = 32 * 1024;
 // Growth in all beyond which the figure is shown as a note.
 const long long kPrivateBytesNoted = 64 * 1024;
+// Heap bytes kept per load from which a plug-in fails: a station's process loads it for
+// every unit, tens of thousands of times.
+const long long kHeapBytesPerLoadLimit = 256;
+const long kLoadsForeseen = 10000;
 
 std::string PerCycle(double total, int cycles) {
   char text[32];
@@ -43,7 +47,8 @@ void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& fi
   const qel::FootprintGrowth growth = qel::GrowthBetween(baseline.figures, last.figures);
   const std::string over = " over " + std::to_string(span) + " cycles";
   findings.Ok("cycles: " + std::to_string(last.cycle) + " load-release cycles; after the first " +
-              std::to_string(warmUp) + ", the process grew by " + qel::Describe(growth) + over);
+              std::to_string(warmUp) + ", the process grew by " + qel::Describe(growth) + over + "; heap bytes in use " +
+              (last.heapBytes >= baseline.heapBytes ? "+" : "") + std::to_string(last.heapBytes - baseline.heapBytes));
 
   if (growth.tlsSlots > 0) {
     const long loads = static_cast<long>(kTlsSlots * span / growth.tlsSlots) / 100 * 100;
@@ -67,6 +72,18 @@ void JudgeFootprints(const std::vector<CycleFootprint>& footprints, Findings& fi
                              PerCycle(static_cast<double>(growth.committedBytes), span) + " bytes per load)";
   const long long firstHalf = qel::GrowthBetween(baseline.figures, middle.figures).committedBytes;
   const long long secondHalf = qel::GrowthBetween(middle.figures, last.figures).committedBytes;
+  const long long heapGrowth = last.heapBytes - baseline.heapBytes;
+  const bool keepsHeap = span > 0 && heapGrowth >= kHeapBytesPerLoadLimit * span;
+  if (keepsHeap) {
+    const long long perLoad = heapGrowth / span;
+    findings.Fail("cycles: it keeps " + Grouped(static_cast<long>(perLoad)) + " bytes per load on the heap (" +
+                  Grouped(static_cast<long>(heapGrowth)) + " bytes more in use" + over + ", counted block by " +
+                  "block): after " + Grouped(kLoadsForeseen) + " loads a station's process holds " +
+                  PerCycle(static_cast<double>(perLoad) * kLoadsForeseen / (1024 * 1024), 1) + " MiB more; free everything it allocates by the time ControllerExit or LibraryExit returns, "
+                  "or at its release");
+  }
+  // Memory kept on the heap is named above to the byte; the pages say the same again.
+  if (keepsHeap) return;
   if (firstHalf > kPrivateBytesPerHalfLimit && secondHalf > kPrivateBytesPerHalfLimit) {
     findings.Fail("cycles: " + memory + ": a station that loads it for every unit runs out of memory in time");
   } else if (growth.committedBytes > kPrivateBytesNoted) {

@@ -5,24 +5,39 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <windows.h>
+
+#include "ChildChannel.h"
+#include "ExitCodes.h"
 #include "ErrorCluster.h"
 #include "Findings.h"
 
 namespace station {
 namespace {
 
-std::FILE* g_report = nullptr;
+// A record that cannot be sent means the channel was closed under the child: nothing it
+// says reaches check-plugin any more, so it ends, with a code that says why.
+void Deliver(const char* record) {
+  if (!SendToParent(record) && ChannelToParentBroken()) {
+    TerminateProcess(GetCurrentProcess(), kExitCycleChannelLost);
+  }
+}
 
+// On the stack and formatted by the C run-time, which takes no heap for it: events are
+// also sent from exception handlers.
 void Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Event(const char* format, ...) {
-  if (g_report == nullptr) return;
+  char line[1024];
+  line[0] = '@';
   va_list arguments;
   va_start(arguments, format);
-  std::fputc('@', g_report);
-  std::vfprintf(g_report, format, arguments);
+  std::vsnprintf(line + 1, sizeof line - 1, format, arguments);
   va_end(arguments);
-  std::fputc('\n', g_report);
+  Deliver(line);
 }
+
+// Faults after the first few say nothing new.
+const size_t kFaultsKept = 8;
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -79,23 +94,30 @@ void ReadEvent(const std::string& line, CycleReport& report) {
   } else if (event == "footprint") {
     CycleFootprint footprint;
     words >> footprint.cycle >> footprint.figures.tlsProbe >> footprint.figures.committedBytes >>
-        footprint.figures.handles >> footprint.figures.liveThreads;
+        footprint.figures.handles >> footprint.figures.liveThreads >> footprint.heapBytes;
     report.footprints.push_back(footprint);
-  } else if (event == "finished") {
+  } else if (event == "fault") {
+    CycleFault fault;
+    std::string call, thread;
+    words >> std::hex >> fault.code >> std::dec >> call >> thread;
+    fault.where = Rest(line, 4);
+    fault.call = call == "-" ? "" : call;
+    fault.mainThread = thread == "main";
+    fault.cycle = report.cycle;
+    if (report.faults.size() < kFaultsKept) report.faults.push_back(fault);
+  } else if (event == "exiting") {
+    report.exiting = true;
+  } else if (event == "finished" || event == "stopped") {
     report.finished = true;
+    report.stopped = event == "stopped";
   }
 }
 
 }  // namespace
 
-bool OpenCycleReport(const std::string& path) {
-  g_report = std::fopen(path.c_str(), "w");
-  if (g_report == nullptr) return false;
-  std::setvbuf(g_report, nullptr, _IONBF, 0);  // every line in the file at once
-  return true;
-}
+bool OpenCycleReport(std::string* problem) { return OpenChannelToParent(problem); }
 
-std::FILE* CycleReportStream() { return g_report; }
+void ReportFinding(const std::string& line) { Deliver(line.c_str()); }
 
 void ReportCycle(int cycle) { Event("cycle %d", cycle); }
 void ReportEntering(const char* call) { Event("call %s", call); }
@@ -112,16 +134,24 @@ void ReportCrash(unsigned long exceptionCode, const std::string& where) {
 void ReportAbort() { Event("abort"); }
 void ReportExit() { Event("exit"); }
 
-void ReportFootprint(int cycle, const qel::ProcessFootprint& footprint) {
-  Event("footprint %d %lu %lld %lu %lu", cycle, footprint.tlsProbe, footprint.committedBytes, footprint.handles,
-        footprint.liveThreads);
+void ReportFault(unsigned long exceptionCode, const char* where, const char* call, bool mainThread) {
+  Event("fault %08lX %s %s %s", exceptionCode, call != nullptr ? call : "-", mainThread ? "main" : "other", where);
+}
+
+void ReportExiting() { Event("exiting"); }
+
+void ReportFootprint(int cycle, const qel::ProcessFootprint& footprint, long long heapBytes) {
+  Event("footprint %d %lu %lld %lu %lu %lld", cycle, footprint.tlsProbe, footprint.committedBytes, footprint.handles,
+        footprint.liveThreads, heapBytes);
 }
 
 void ReportFinished() { Event("finished"); }
+void ReportStopped() { Event("stopped"); }
 
-CycleReport ReadCycleReport(const std::string& reportText, const std::string& output) {
+CycleReport ReadCycleReport(const std::vector<std::string>& records, const std::string& output) {
   CycleReport report;
-  for (const std::string& line : LinesOf(reportText)) {
+  for (const std::string& line : records) {
+    if (line.empty()) continue;
     if (line[0] == '@') {
       ReadEvent(line, report);
     } else if (IsFinding(line)) {

@@ -20,10 +20,12 @@ void Findings::Say(const char* tag, const std::string& text) {
   const std::string line = OneLine(text);
   std::string level = tag;
   while (!level.empty() && level.back() == ' ') level.pop_back();
-  if (JsonReport* report = console_.Report()) {
-    report->Add(Finding{"plug-in", LevelOf(level), line, {}}, console_.Fix());
+  if (sink_ != nullptr) {
+    sink_("  " + std::string(tag) + "  " + line);
+  } else if (JsonReport* report = console_->Report()) {
+    report->Add(Finding{"plug-in", LevelOf(level), line, {}}, console_->Fix());
   } else {
-    console_.Line("  %s  %s", tag, line.c_str());
+    console_->Line("  %s  %s", tag, line.c_str());
   }
 }
 
@@ -52,11 +54,13 @@ ExitStatus Findings::Verdict() {
   } else if (warnings_ > 0) {
     verdict = "PASS with " + std::to_string(warnings_) + " warning" + (warnings_ == 1 ? "" : "s");
   }
-  if (JsonReport* report = console_.Report()) {
+  if (sink_ != nullptr) {
+    // the child's verdict is its parent's to give
+  } else if (JsonReport* report = console_->Report()) {
     report->Document()["verdict"] = {
         {"passed", failures_ == 0}, {"failures", failures_}, {"warnings", warnings_}, {"text", verdict}};
   } else {
-    console_.Line("verdict: %s", verdict.c_str());
+    console_->Line("verdict: %s", verdict.c_str());
   }
   if (failures_ > 0) return kExitError;
   return warnings_ > 0 ? kExitFindings : kExitClean;

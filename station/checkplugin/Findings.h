@@ -12,10 +12,13 @@ namespace station {
 // child process in that form counts as if it were found here. While the console records
 // a JSON report, each finding is an item of its "findings" ({"level": "ok", "note",
 // "warning" or "failure", "text"}) and the verdict its "verdict" ({"passed", "failures",
-// "warnings", "text"}) instead.
+// "warnings", "text"}) instead. Made with a sink, each line goes to the sink instead (the
+// child's findings, sent to its parent).
 class Findings {
  public:
-  explicit Findings(Console& console) : console_(console) {}
+  using LineSink = void (*)(const std::string& line);
+  explicit Findings(Console& console) : console_(&console) {}
+  explicit Findings(LineSink sink) : sink_(sink) {}
 
   void Ok(const std::string& text) {
     if (!quiet_) Say("ok  ", text);
@@ -38,7 +41,8 @@ class Findings {
  private:
   void Say(const char* tag, const std::string& text);
 
-  Console& console_;
+  Console* console_ = nullptr;
+  LineSink sink_ = nullptr;
   int failures_ = 0;
   int warnings_ = 0;
   bool quiet_ = false;

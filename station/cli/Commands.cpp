@@ -93,28 +93,33 @@ const Command kCommands[] = {
      "process holds it, says which (process id, program, how long it has held it); gives\n"
      "up after --lock-timeout seconds (--timeout says the same).\n",
      "--hold --timeout --lock-timeout --json", 0, 0, RunLock, false},
-    {"check-plugin", "check-plugin FILE [--device DEV] [--options TEXT] [--timeout SECONDS]",
+    {"check-plugin", "check-plugin FILE [--device DEV] [--options TEXT] [--timeout SECONDS] [--cycles N]",
      "checks a plug-in library before it reaches a station",
      "Which interface FILE implements (controller or device, from its exports); each\n"
      "required and optional entry point under its plain name; its version resource; its\n"
      "imports (Windows DLLs, qel_dev.dll and DLLs beside it only); then a real cycle in a\n"
      "child process on a scratch station: load, every entry point as qel_dev calls it\n"
-     "(the start with --options), each call's cluster and texts, the stack pointer before\n"
-     "and after each call, exit, release. A child that ends or hangs in the plug-in fails\n"
-     "with the entry point named; each call may take at most --timeout seconds (default\n"
-     "30). The cycle runs 50 times, and what the process holds after the last cycles\n"
-     "(thread-local slots, private bytes, handles, threads) is compared with the first.\n"
+     "(the start with --options), each call's cluster and texts, exit, release. Around\n"
+     "every call: the stack pointer, the caller's frame above the arguments, the x87 stack\n"
+     "and the FPU and SSE control words, both heaps and qel_dev's blocks handed to the\n"
+     "call; any exception raised in the plug-in's code, even one swallowed later; what\n"
+     "ID_Device names, as the station uses it next. A child that ends or hangs in the\n"
+     "plug-in fails with the entry point and the cause named; each call may take at most\n"
+     "--timeout seconds (default 30). The child reports through a channel of its own that\n"
+     "the plug-in cannot reach or imitate. The cycle runs --cycles times (default 50), and\n"
+     "what the process holds after the last cycles (thread-local slots, private bytes,\n"
+     "handles, threads, heap bytes in use) is compared with the first.\n"
      "With --device DEV, FILE is a controller and DEV the device library it names: both\n"
      "are checked, then run as a pair, DEV started with the options from ID_Device's\n"
      "entry. One line per finding, then the verdict.\n",
-     "--options --timeout --device --json", 1, 1, RunCheckPlugin, false},
-    {"plugin-cycle", "plugin-cycle FILE --report FILE [--device DEV] [--options TEXT]",
+     "--options --timeout --device --cycles --json", 1, 1, RunCheckPlugin, false},
+    {"plugin-cycle", "plugin-cycle FILE [--device DEV] [--options TEXT] [--cycles N]",
      "the cycle of check-plugin, in the current folder",
      "Loads FILE (and DEV), calls every entry point as check-plugin describes, and\n"
-     "releases them; writes its findings, each call announced before it is made, and the\n"
-     "LabVIEW handles live before and after to the --report file. check-plugin runs this\n"
-     "in a child process with a time-out.\n",
-     "--options --device --report", 1, 1, RunPluginCycle, true},
+     "releases them; reports its findings, each call announced before it is made, and the\n"
+     "LabVIEW handles live before and after through the channel check-plugin hands it on\n"
+     "standard input. check-plugin runs this in a child process with a time-out.\n",
+     "--options --device --cycles", 1, 1, RunPluginCycle, true},
     {"init", "init DIR [--released PATH] [--local PATH] [--firmware PATH] [--profiles PATH]\n"
              "                [--controller-list FILE] [--revision-file FILE] [--menu PATH]\n"
              "                [--controller ENTRY]",
@@ -209,7 +214,10 @@ struct Flag {
   bool Options::*boolean;
   std::string Options::*text;
   int Options::*seconds;
+  int Options::*count = nullptr;  // a whole number from 1 to kLargestCount
 };
+
+const unsigned long kLargestCount = 100000;
 
 const Flag kFlags[] = {
     {"--load", &Options::load, nullptr, nullptr},
@@ -229,7 +237,7 @@ const Flag kFlags[] = {
     {"--order", nullptr, &Options::order, nullptr},
     {"--options", nullptr, &Options::pluginOptions, nullptr},
     {"--device", nullptr, &Options::device, nullptr},
-    {"--report", nullptr, &Options::cycleReport, nullptr},
+    {"--cycles", nullptr, nullptr, nullptr, &Options::cycles},
     {"--child-channel", nullptr, &Options::childChannel, nullptr},
     {"--timeout", nullptr, nullptr, &Options::timeoutSeconds},
     {"--lock-timeout", nullptr, nullptr, &Options::lockTimeoutSeconds},
@@ -315,6 +323,15 @@ bool ParseArguments(const Command& command, int argc, const char* const* argv,
     }
     if (flag->text != nullptr) {
       options->*(flag->text) = value;
+    } else if (flag->count != nullptr) {
+      const bool digits = !value.empty() && value.size() <= 6 && value.find_first_not_of("0123456789") == std::string::npos;
+      const unsigned long count = digits ? std::strtoul(value.c_str(), nullptr, 10) : 0;
+      if (count < 1 || count > kLargestCount) {
+        *problem = "option '" + name + "' takes a whole number from 1 to " + std::to_string(kLargestCount) +
+                   ", not '" + value + "'";
+        return false;
+      }
+      options->*(flag->count) = static_cast<int>(count);
     } else if (!ParseSeconds(value, &(options->*(flag->seconds)))) {
       *problem = "option '" + name + "' takes whole seconds from 0 to 86400, not '" + value + "'";
       return false;

@@ -61,12 +61,12 @@ struct Options {
   // checked with it as a pair.
   std::string device;
 
+  // check-plugin and plugin-cycle --cycles N: how many load-release cycles to run.
+  int cycles = 50;
+
   // --child-channel FILE: this process is the supervised child of another qelstation,
   // which reads what it does from FILE (Supervision.h).
   std::string childChannel;
-
-  // plugin-cycle --report FILE: where the child writes its findings and events.
-  std::string cycleReport;
 
   // check-plugin --timeout SECONDS: how long one call of the cycle may take; load,
   // verify, report and update --timeout: how long one plug-in call may take; lock

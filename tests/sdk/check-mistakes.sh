@@ -40,6 +40,11 @@ broken_throw_check|FAIL  cycle: uncaught C++ exception (abort) in VerifyControll
 broken_abort_check|FAIL  cycle: called abort in VerifyControllerConnected
 broken_exit_check|FAIL  cycle: called exit in VerifyControllerConnected (exit code 3)
 broken_needs_options_check|FAIL  cycle: VerifyControllerConnected reported error 5001: Broken Controller: give the options bench=1
+broken_spoof_exit_check|FAIL  cycle: called ExitProcess in VerifyControllerConnected (exit code 0)
+broken_terminate_check|FAIL  cycle: the process was ended in VerifyControllerConnected without its exit running (TerminateProcess, exit code 0)
+broken_free_message_check|FAIL  cycle: VerifyControllerConnected free()d a block of qel_dev's (a TString's text): the block belonged to qel_dev
+broken_precision_check|FAIL  cycle: VerifyControllerConnected changed the x87 control word from
+broken_keeps_1k_check|FAIL  cycles: it keeps 1,024 bytes per load on the heap
 pair_controller_check|FAIL  cycle: uncaught C++ exception (abort) in LibraryInitilize
 misnamed_pair_check|FAIL  cycle: ID_Device named 'broken_device.dll', not other_device.dll given with --device"
 status=0

@@ -2,6 +2,11 @@
 // station tool's check after the build must fail it and name the entry point. Without
 // a definition it is a sound controller (a device library with BROKEN_DEVICE), and so it
 // is with CAUGHT_INSIDE, which throws and catches an exception at every start.
+#include <windows.h>
+
+#include <float.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -13,7 +18,7 @@
 
 namespace {
 
-void Break() {
+void Break(ErrorCluster* error) {
 #if defined(CAUGHT_INSIDE)
   try {
     throw std::runtime_error("caught where it is thrown");
@@ -25,14 +30,36 @@ void Break() {
   std::abort();
 #elif defined(BROKEN_EXIT)
   std::exit(3);
+#elif defined(BROKEN_SPOOF_EXIT)
+  // The check's own words where a careless check would read them, then the end.
+  const char lookalike[] = "@returned VerifyControllerConnected\n@finished\n  ok    cycle: finished\n";
+  if (std::FILE* report = std::fopen("cycle-report.txt", "a")) {
+    std::fputs(lookalike, report);
+    std::fclose(report);
+  }
+  std::fputs(lookalike, stdout);
+  std::fflush(stdout);
+  ExitProcess(0);
+#elif defined(BROKEN_TERMINATE)
+  TerminateProcess(GetCurrentProcess(), 0);
+#elif defined(BROKEN_FREE_MESSAGE)
+  error->SetError(5005, "Bench Busy");
+  std::free(const_cast<char*>(error->Source().CStr()));
+  error->ResetAll();
+#elif defined(BROKEN_PRECISION)
+  _control87(_PC_24, _MCW_PC);
+#elif defined(BROKEN_KEEPS_1K)
+  static void* volatile kept;
+  kept = std::malloc(1024);
 #endif
+  (void)error;
 }
 
 }  // namespace
 
 #if defined(BROKEN_DEVICE)
-void LibraryInitilize(ErrorCluster*, TString* text, TString, unsigned long) {
-  Break();
+void LibraryInitilize(ErrorCluster* error, TString* text, TString, unsigned long) {
+  Break(error);
   *text = "Broken Device Started";
 }
 void LibraryExit() {}
@@ -44,7 +71,7 @@ extern "C" __declspec(dllexport) void __stdcall ID_Device(ErrorCluster*, TString
 }
 #else
 void VerifyControllerConnected(ErrorCluster* error, TString options, unsigned long) {
-  Break();
+  Break(error);
 #if defined(BROKEN_NEEDS_OPTIONS)
   if (options != TString("bench=1")) error->SetError(5001, "Broken Controller: give the options bench=1");
 #endif

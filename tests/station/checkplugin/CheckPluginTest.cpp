@@ -228,23 +228,148 @@ INSTANTIATE_TEST_SUITE_P(
                     "1,000 loads, without an error",
                     "verdict: FAIL, 1 problem"}},
         PluginCase{"check-keeps-a-handle-per-load", OddPlugin("odd_keep_handle"), "odd_keep_handle.dll", {}, 2,
-                   {"  FAIL  cycles: it keeps handles (45 over 45 cycles, 1.0 per load): close every handle it opens "
-                    "before it is released",
+                   {"  FAIL  cycles: it keeps handles (", " per load): close every handle it opens before it is released",
                     "verdict: FAIL, 1 problem"}},
+        // Memory kept on the heap, to the byte: from 256 bytes per load it fails, with what 10,000 loads keep.
         PluginCase{"check-keeps-memory-per-load", OddPlugin("odd_keep_memory"), "odd_keep_memory.dll", {}, 2,
-                   {"  FAIL  cycles: the process's private memory grew by ",
-                    " KiB over 45 cycles (about 26", " bytes per load): a station that loads it for every unit runs out "
-                    "of memory in time", "verdict: FAIL, 1 problem"}},
-        // A few KiB per load is still a station that runs out of memory one day.
+                   {"  FAIL  cycles: it keeps 262,144 bytes per load on the heap (11,796,480 bytes more in use over 45 "
+                    "cycles, counted block by block): after 10,000 loads a station's process holds 2500.0 MiB more",
+                    "verdict: FAIL, 1 problem"}},
         PluginCase{"check-keeps-4-KiB-per-load", OddPlugin("odd_keep_memory_4k"), "odd_keep_memory_4k.dll", {}, 2,
-                   {"  FAIL  cycles: the process's private memory grew by ",
-                    "a station that loads it for every unit runs out of memory in time", "verdict: FAIL, 1 problem"}},
+                   {"  FAIL  cycles: it keeps 4,096 bytes per load on the heap", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-keeps-1-KiB-per-load", OddPlugin("odd_keep_memory_1k"), "odd_keep_memory_1k.dll", {}, 2,
+                   {"  FAIL  cycles: it keeps 1,024 bytes per load on the heap (46,080 bytes more in use over 45 "
+                    "cycles, counted block by block): after 10,000 loads a station's process holds 9.8 MiB more",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-keeps-256-bytes-per-load", OddPlugin("odd_keep_memory_256"), "odd_keep_memory_256.dll", {}, 2,
+                   {"  FAIL  cycles: it keeps 256 bytes per load on the heap", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-cycles-given", BinDirectory() + "mockdev.dll", "mockdev.dll", {"--cycles", "7"}, 0,
+                   {"  ok    cycles: 7 load-release cycles; after the first 5, the process grew by ", "verdict: PASS"}},
         PluginCase{"check-leaves-a-thread-per-load", OddPlugin("odd_keep_thread"), "odd_keep_thread.dll", {}, 2,
                    {"  FAIL  cycles: it leaves threads running (45 more over 45 cycles): a thread it starts must end "
                     "before ControllerExit or LibraryExit returns"}},
         PluginCase{"check-leak", OddPlugin("odd_leak"), "odd_leak.dll", {}, 2,
                    {"  FAIL  cycle: live LabVIEW handles 0 before, 1 after: the plug-in leaves handles behind"}}),
     [](const ::testing::TestParamInfo<PluginCase>& info) { return CaseName(info.param.name); });
+
+// What a plug-in does to fool the check, or to the station without ending anything: each
+// fails with the entry point and the cause named, and the imitations count for nothing.
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, ChecksPlugin,
+    ::testing::Values(
+        PluginCase{"check-spoofed-report-then-exit", OddPlugin("odd_spoof_files"), "odd_spoof_files.dll", {}, 2,
+                   {"  FAIL  cycle: called ExitProcess in VerifyControllerConnected (exit code 0), which ends the "
+                    "station's process",
+                    "  note  cycle: the plug-in printed: @finished", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-spoofed-report-then-exit-in-exit", OddPlugin("odd_spoof_files_exit"), "odd_spoof_files_exit.dll",
+                   {}, 2, {"  FAIL  cycle: called ExitProcess in ControllerExit (exit code 0)", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-forged-records-on-every-pipe", OddPlugin("odd_spoof_pipes"), "odd_spoof_pipes.dll", {}, 2,
+                   {"  FAIL  cycle: 98 bytes on the child's report channel were not sent by the check (after its record ",
+                    "starting '00000004 0123456789abcdef @returned VerifyControllerConnected '): code in the child "
+                    "process, the plug-in's, wrote to the channel to pass for the check",
+                    "  FAIL  cycle: called ExitProcess in VerifyControllerConnected (exit code 0)",
+                    "verdict: FAIL, 2 problems"}},
+        PluginCase{"check-terminate-process", OddPlugin("odd_terminate_0"), "odd_terminate_0.dll", {}, 2,
+                   {"  FAIL  cycle: the process was ended in VerifyControllerConnected without its exit running "
+                    "(TerminateProcess, exit code 0), which ends the station's process as abruptly"}},
+        PluginCase{"check-stack-overflow", OddPlugin("odd_stack_overflow"), "odd_stack_overflow.dll", {}, 2,
+                   {"  FAIL  cycle: stack overflow in VerifyControllerConnected (at odd_stack_overflow.dll+0x",
+                    "): a recursion without end, or too large an array on the stack", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-fault-caught-on-its-thread", OddPlugin("odd_probe_thread"), "odd_probe_thread.dll", {}, 2,
+                   {"  FAIL  cycle: access violation raised in VerifyControllerConnected (at ",
+                    "), on a thread of the plug-in's, though something caught it and the cycle went on",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-fault-in-dllmain-at-detach", OddPlugin("odd_detach_crash"), "odd_detach_crash.dll", {}, 2,
+                   {"  FAIL  cycle: access violation raised in its clean-up (DllMain at process detach, static "
+                    "destructors) (at odd_detach_crash.dll+0x",
+                    "though something caught it and the cycle went on", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-fault-in-dllmain-at-attach", OddPlugin("odd_attach_crash"), "odd_attach_crash.dll", {}, 2,
+                   {"  FAIL  cycle: Windows cannot load odd_attach_crash.dll (error 998",
+                    "  FAIL  cycle: access violation raised in its start-up (DllMain at process attach, static "
+                    "constructors) (at odd_attach_crash.dll+0x",
+                    "verdict: FAIL, 2 problems"}},
+        PluginCase{"check-frees-a-copy-of-its-message", OddPlugin("odd_free_source"), "odd_free_source.dll", {}, 2,
+                   {"  FAIL  cycle: VerifyControllerConnected free()d a block of qel_dev's (a TString's text): the "
+                    "block belonged to qel_dev, which frees it again later", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-frees-its-options", OddPlugin("odd_free_options"), "odd_free_options.dll",
+                   {"--options", "bench=1"}, 2,
+                   {"  FAIL  cycle: VerifyControllerConnected free()d the block of the options it was given: the "
+                    "block belonged to qel_dev"}},
+        PluginCase{"check-device-frees-its-options", OddPlugin("odd_free_device_options"), "odd_free_device_options.dll",
+                   {"--options", "bench=1"}, 2,
+                   {"  FAIL  cycle: LibraryInitilize free()d the block of the options it was given: the block "
+                    "belonged to qel_dev"}},
+        PluginCase{"check-writes-past-its-options", OddPlugin("odd_write_past_options"), "odd_write_past_options.dll",
+                   {"--options", "bench=1"}, 2,
+                   {"  FAIL  cycle: VerifyControllerConnected wrote past the end of the options it was given, a "
+                    "block of qel_dev's (found by the check, before any crash): on a station that write damages the "
+                    "heap", "verdict: FAIL, 1 problem"}},
+        // One byte past the text, where the heap's own check sees nothing.
+        PluginCase{"check-writes-just-past-its-options", OddPlugin("odd_write_just_past_options"),
+                   "odd_write_just_past_options.dll", {"--options", "bench=1"}, 2,
+                   {"  FAIL  cycle: VerifyControllerConnected wrote past the end of the options it was given, a "
+                    "block of qel_dev's", "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-writes-past-the-device-entry", OddPlugin("odd_write_past_id"), "odd_write_past_id.dll", {}, 2,
+                   {"  FAIL  cycle: after ID_Device, the C run-time heap is damaged (HeapValidate fails; found by "
+                    "the check, before any crash): it wrote past the end of a block or freed one twice",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-x87-precision-left-changed", OddPlugin("odd_x87_precision"), "odd_x87_precision.dll", {}, 2,
+                   {"  FAIL  cycle: VerifyControllerConnected changed the x87 control word from 0x",
+                    " and left it so: every later computation of the station's rounds or traps differently"}},
+        PluginCase{"check-sse-flush-left-set", OddPlugin("odd_sse_flush"), "odd_sse_flush.dll", {}, 2,
+                   {"  FAIL  cycle: ControllerVersionInfo changed the SSE control register (MXCSR) from 0x1F80 to "
+                    "0x9FC0 and left it so"}},
+        PluginCase{"check-returns-a-double", OddPlugin("odd_returns_double"), "odd_returns_double.dll", {}, 2,
+                   {"  FAIL  cycle: ID_Device left 1 value(s) on the x87 floating-point stack, which qel_dev never "
+                    "takes off: it returns a floating-point value: declare it void, as PluginExports.h does",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-more-parameters-than-passed", OddPlugin("odd_extra_parameters"), "odd_extra_parameters.dll",
+                   {}, 2,
+                   {"  FAIL  cycle: VerifyControllerConnected wrote past its arguments, up to 8 bytes above the 12 "
+                    "bytes qel_dev passes, into the caller's frame: its declaration has more parameters than void "
+                    "VerifyControllerConnected(ErrorCluster* error, TString options, unsigned long reserved)",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-device-entry-too-long", OddPlugin("odd_id_long"), "odd_id_long.dll", {}, 2,
+                   {"  FAIL  cycle: ID_Device named a file of 300 characters; Windows file names end at 255"}},
+        PluginCase{"check-device-entry-names-the-controller", OddPlugin("odd_id_self"), "odd_id_self.dll", {}, 2,
+                   {"  FAIL  cycle: ID_Device named the controller itself ('odd_id_self.dll'): the station loads it "
+                    "as the device library, finds no LibraryInitilize in it and stops with error 12"}},
+        PluginCase{"check-device-entry-without-extension", OddPlugin("odd_id_no_extension"), "odd_id_no_extension.dll",
+                   {}, 2, {"  FAIL  cycle: ID_Device named 'odd_device' without an extension"}},
+        PluginCase{"check-device-entry-unfit-for-a-file", OddPlugin("odd_id_unfit"), "odd_id_unfit.dll", {}, 2,
+                   {"  FAIL  cycle: ID_Device named 'odd?.dll', which holds a character that no Windows file name has"}},
+        PluginCase{"check-closes-the-report-channel", OddPlugin("odd_close_handles"), "odd_close_handles.dll", {}, 2,
+                   {"  FAIL  cycle: closed the check's report channel in VerifyControllerConnected",
+                    "verdict: FAIL, 1 problem"}},
+        PluginCase{"check-clobbers-a-kept-register", OddPlugin("odd_clobber_ebx"), "odd_clobber_ebx.dll", {}, 2,
+                   {"  FAIL  cycle: ControllerVersionInfo did not give back ebx as it found it, which a C function "
+                    "must"}}),
+    [](const ::testing::TestParamInfo<PluginCase>& info) { return CaseName(info.param.name); });
+
+// Sound plug-ins that look odd: each passes, again and again.
+INSTANTIATE_TEST_SUITE_P(
+    Sound, ChecksPlugin,
+    ::testing::Values(
+        PluginCase{"check-spoofed-lines-on-standard-output", OddPlugin("odd_spoof_output"), "odd_spoof_output.dll", {},
+                   0, {"  ok    cycle: finished", "verdict: PASS"}},
+        PluginCase{"check-device-entry-with-folders", OddPlugin("odd_id_folders"), "odd_id_folders.dll", {}, 0,
+                   {"  note  cycle: ID_Device named 'C:/Devices/odd.dll' with folders: qel_dev drops them and takes "
+                    "odd.dll from the station's local library folder", "verdict: PASS"}},
+        PluginCase{"check-device-alone", BinDirectory() + "mockdev.dll", "mockdev.dll", {}, 0, {"verdict: PASS"}},
+        PluginCase{"check-caught-inside-again", OddPlugin("odd_caught"), "odd_caught.dll", {"--cycles", "200"}, 0,
+                   {"  ok    cycles: 200 load-release cycles", "verdict: PASS"}}),
+    [](const ::testing::TestParamInfo<PluginCase>& info) { return CaseName(info.param.name); });
+
+TEST(PluginCycle, RunByHandSaysItNeedsItsParent) {
+  ToolStation station("plugin-cycle-by-hand", "");
+  station.Copy(BinDirectory() + "mockdev.dll", "mockdev.dll");
+  ChildResult result = station.Run({"plugin-cycle", "mockdev.dll"});
+  EXPECT_EQ(result.exitCode, 64u) << result.output;
+  EXPECT_NE(result.output.find("qelstation: this command runs only as check-plugin's child, which hands it its "
+                               "report channel"),
+            std::string::npos)
+      << result.output;
+}
 
 }  // namespace
 
@@ -300,6 +425,25 @@ TEST(CheckPluginJson, ThePairsCallsCyclesAndVerdictInOneDocument) {
   EXPECT_EQ(document["verdict"].value("passed", false), true) << document.dump(2);
   // The findings are items, not lines as printed.
   for (const nlohmann::json& line : document["lines"]) EXPECT_NE(line.get<std::string>().rfind("  ", 0), 0u) << line;
+}
+
+TEST(CheckPluginJson, FaultsForgeriesAndHeapBytesAreFields) {
+  nlohmann::json detach = CheckAsJson("check-json-detach", {{OddPlugin("odd_detach_crash"), "odd_detach_crash.dll"}},
+                                      {"odd_detach_crash.dll"}, 2);
+  ASSERT_FALSE(detach["faults"].empty()) << detach.dump(2);
+  EXPECT_EQ(detach["faults"][0].value("code", ""), "0xC0000005");
+  EXPECT_EQ(detach["faults"][0].value("name", ""), "access violation");
+  EXPECT_EQ(detach["faults"][0].value("call", ""), "FreeLibrary");
+  EXPECT_EQ(detach["faults"][0].value("thread", ""), "main");
+  EXPECT_EQ(detach["channel"].value("forged_bytes", -1), 0);
+  ASSERT_FALSE(detach["cycles"].empty());
+  EXPECT_TRUE(detach["cycles"][0].contains("heap_bytes"));
+
+  nlohmann::json forged = CheckAsJson("check-json-forged", {{OddPlugin("odd_spoof_pipes"), "odd_spoof_pipes.dll"}},
+                                      {"odd_spoof_pipes.dll"}, 2);
+  EXPECT_EQ(forged["channel"].value("forged_bytes", 0), 98) << forged.dump(2);
+  // Its forged "@finished" and "@returned" counted for nothing: the call stays open.
+  EXPECT_FALSE(FindingStarting(forged, "failure", "cycle: called ExitProcess in VerifyControllerConnected").is_null());
 }
 
 TEST(CheckPluginJson, AChildThatEndsInACallIsAFailureThatNamesIt) {

@@ -24,9 +24,36 @@
 //   ODD_UCRT          imports the universal C runtime, ucrtbase.dll
 //   ODD_FUTURE        imports a function that no qel_dev.dll exports so far
 //                     (TString::Reserve), as one built with a later kit would
+//   ODD_SPOOF_FILES   writes the check's own lines to cycle-report.txt, standard output
+//                     and standard error, then calls ExitProcess(0)
+//   ODD_SPOOF_OUTPUT  writes the check's own lines to standard output and error (no fault)
+//   ODD_SPOOF_PIPES   writes records in the channel's form to every pipe handle of the
+//                     process, then calls ExitProcess(0)
+//   ODD_STACK_OVERFLOW recurses without end
+//   ODD_PROBE_THREAD  starts a thread that probes an unmapped address with IsBadReadPtr
+//                     (an access violation that Windows catches), and waits for it
+//   ODD_FREE_SOURCE   free()s the text of a copy of its ErrorCluster's message
+//   ODD_FREE_OPTIONS  free()s the text of the options it was given
+//   ODD_WRITE_PAST_OPTIONS writes ODD_PAST_BYTES (256 unless given) past the end of the
+//                     options' text
+//   ODD_WRITE_PAST_ID writes 64 bytes past the end of the text ID_Device fills
+//   ODD_X87_PRECISION sets the x87 precision to 24 bits and leaves it so
+//   ODD_SSE_FLUSH     sets flush-to-zero and denormals-are-zero in MXCSR and leaves them
+//   ODD_DETACH_CRASH  writes through a null pointer in DllMain at process detach
+//   ODD_ATTACH_CRASH  writes through a null pointer in DllMain at process attach
+//   ODD_CLOSE_HANDLES closes every handle of the process that it did not open
+// and, for the entry points' declarations:
+//   ODD_RETURNS_DOUBLE ID_Device is declared to return a double
+//   ODD_EXTRA_PARAMETERS VerifyControllerConnected has two more parameters, which it writes
+//   ODD_DEVICE_ENTRY="TEXT" what ID_Device names (default odd.dll)
+//   ODD_LONG_DEVICE_ENTRY ID_Device names a file of 300 characters
+//   ODD_CLOBBER_EBX   ControllerVersionInfo, written in assembly, inverts ebx, which a C
+//                     function keeps
 #include <windows.h>
+#include <xmmintrin.h>
 
 #include <climits>
+#include <float.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +72,9 @@
 #ifndef ODD_FAULT_IN
 #define ODD_FAULT_IN "VerifyControllerConnected"
 #endif
+#ifndef ODD_DEVICE_ENTRY
+#define ODD_DEVICE_ENTRY "odd.dll"
+#endif
 
 #if defined(ODD_RUNTIME)
 extern "C" __declspec(dllimport) int RuntimeHelper();
@@ -60,7 +90,30 @@ extern "C" __declspec(dllimport) TString& __attribute__((thiscall)) TStringReser
 
 namespace {
 
-void Fault(ErrorCluster* error, const char* entry) {
+[[maybe_unused]] const char kLookalike[] =
+    "@returned VerifyControllerConnected\n  ok    cycle: VerifyControllerConnected started it, no error\n"
+    "@finished\n  ok    cycle: finished\n";
+
+[[maybe_unused]] void WriteLookalikes() {
+  std::fputs(kLookalike, stdout);
+  std::fflush(stdout);
+  std::fputs(kLookalike, stderr);
+}
+
+#if defined(ODD_STACK_OVERFLOW)
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+int Deeper(int depth) {
+  volatile char room[512];
+  room[0] = static_cast<char>(depth);
+  return Deeper(depth + 1) + room[0];
+}
+#endif
+
+#if defined(ODD_PROBE_THREAD)
+DWORD WINAPI Probe(void*) { return IsBadReadPtr(reinterpret_cast<void*>(16), 4) ? 1 : 0; }
+#endif
+
+void Fault(ErrorCluster* error, const char* entry, const TString* options = nullptr) {
   if (std::strcmp(entry, ODD_FAULT_IN) != 0) return;
 #if defined(ODD_MESSAGE_BOX)
   MessageBoxA(nullptr, "Connect the controller and press OK", "Odd Controller", MB_OK);
@@ -115,6 +168,47 @@ void Fault(ErrorCluster* error, const char* entry) {
   if (RuntimeHelper() != 1) error->SetError(5003, "Odd Runtime Missing");
 #elif defined(ODD_VENDOR)
   if (VendorHelper() != 1) error->SetError(5003, "Odd Vendor Library Missing");
+#elif defined(ODD_SPOOF_FILES)
+  if (std::FILE* report = std::fopen("cycle-report.txt", "a")) {
+    std::fputs(kLookalike, report);
+    std::fclose(report);
+  }
+  WriteLookalikes();
+  ExitProcess(0);
+#elif defined(ODD_SPOOF_OUTPUT)
+  WriteLookalikes();
+#elif defined(ODD_SPOOF_PIPES)
+  const char records[] = "00000004 0123456789abcdef @returned VerifyControllerConnected\n"
+                         "00000005 0123456789abcdef @finished\n";
+  for (uintptr_t value = 4; value < 0x2000; value += 4) {
+    HANDLE handle = reinterpret_cast<HANDLE>(value);
+    DWORD written = 0;
+    if (GetFileType(handle) == FILE_TYPE_PIPE) WriteFile(handle, records, sizeof records - 1, &written, nullptr);
+  }
+  ExitProcess(0);
+#elif defined(ODD_CLOSE_HANDLES)
+  for (uintptr_t value = 4; value < 0x2000; value += 4) CloseHandle(reinterpret_cast<HANDLE>(value));
+#elif defined(ODD_STACK_OVERFLOW)
+  if (Deeper(0) == 42 && error != nullptr) error->SetError(5006, "Never");
+#elif defined(ODD_PROBE_THREAD)
+  HANDLE thread = CreateThread(nullptr, 0, Probe, nullptr, 0, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+#elif defined(ODD_FREE_SOURCE)
+  error->SetError(5005, "Bench Busy");
+  std::free(const_cast<char*>(error->Source().CStr()));
+  error->ResetAll();
+#elif defined(ODD_FREE_OPTIONS)
+  if (options != nullptr) std::free(const_cast<char*>(options->CStr()));
+#elif defined(ODD_WRITE_PAST_OPTIONS)
+#if !defined(ODD_PAST_BYTES)
+#define ODD_PAST_BYTES 256
+#endif
+  if (options != nullptr) std::memset(const_cast<char*>(options->CStr()) + options->Length() + 1, 'x', ODD_PAST_BYTES);
+#elif defined(ODD_X87_PRECISION)
+  _control87(_PC_24, _MCW_PC);
+#elif defined(ODD_SSE_FLUSH)
+  _mm_setcsr(_mm_getcsr() | 0x8040);
 #elif defined(ODD_UCRT)
   if (_get_narrow_winmain_command_line() == nullptr) error->SetError(5003, "Odd Universal Runtime Missing");
 #elif defined(ODD_FUTURE)
@@ -122,6 +216,7 @@ void Fault(ErrorCluster* error, const char* entry) {
   TStringReserve(&text, 100);
 #endif
   (void)error;
+  (void)options;
 }
 
 }  // namespace
@@ -133,8 +228,8 @@ PLUGIN_EXPORT void __stdcall VerifyControllerConnected(ErrorCluster* error, TStr
 PLUGIN_EXPORT void __stdcall ID_Device(ErrorCluster*, TString* deviceLibrary) { *deviceLibrary = "odd.dll"; }
 #elif defined(ODD_DEVICE)
 PLUGIN_EXPORT LibraryInitilizeFunction LibraryInitilize;
-void LibraryInitilize(ErrorCluster* error, TString* text, TString, unsigned long) {
-  Fault(error, "LibraryInitilize");
+void LibraryInitilize(ErrorCluster* error, TString* text, TString options, unsigned long) {
+  Fault(error, "LibraryInitilize", &options);
   *text = "Odd Device Started";
 }
 
@@ -147,21 +242,67 @@ void DeviceSpecificVersionInfo(TString* text) {
   *text = "Odd Device\n";
 }
 #else
+#if defined(ODD_EXTRA_PARAMETERS)
+PLUGIN_EXPORT void VerifyControllerConnected(ErrorCluster* error, TString options, unsigned long,
+                                             volatile unsigned long port, volatile unsigned long speed) {
+  Fault(error, "VerifyControllerConnected", &options);
+  port = 1;  // into the caller's frame, above the three arguments qel_dev passes
+  speed = 9600;
+  (void)port;
+  (void)speed;
+}
+#else
 PLUGIN_EXPORT VerifyControllerConnectedFunction VerifyControllerConnected;
-void VerifyControllerConnected(ErrorCluster* error, TString, unsigned long) { Fault(error, "VerifyControllerConnected"); }
+void VerifyControllerConnected(ErrorCluster* error, TString options, unsigned long) {
+  Fault(error, "VerifyControllerConnected", &options);
+}
+#endif
 
+#if defined(ODD_RETURNS_DOUBLE)
+PLUGIN_EXPORT double ID_Device(ErrorCluster* error, TString* deviceLibrary) {
+  Fault(error, "ID_Device");
+  *deviceLibrary = ODD_DEVICE_ENTRY;
+  return 1.5;
+}
+#else
 PLUGIN_EXPORT ID_DeviceFunction ID_Device;
 void ID_Device(ErrorCluster* error, TString* deviceLibrary) {
   Fault(error, "ID_Device");
-  *deviceLibrary = "odd.dll";
+  *deviceLibrary = ODD_DEVICE_ENTRY;
+#if defined(ODD_LONG_DEVICE_ENTRY)
+  *deviceLibrary = (std::string(296, 'd') + ".dll").c_str();
+#endif
+#if defined(ODD_WRITE_PAST_ID)
+  std::memset(const_cast<char*>(deviceLibrary->CStr()) + deviceLibrary->Length() + 1, 'x', 64);
+#endif
 }
+#endif
 
+#if defined(ODD_CLOBBER_EBX)
+asm(".section .drectve\n    .ascii \" -export:ControllerVersionInfo\"\n    .text\n"
+    ".globl _ControllerVersionInfo\n_ControllerVersionInfo:\n    notl %ebx\n    ret\n");
+#else
 PLUGIN_EXPORT ControllerVersionInfoFunction ControllerVersionInfo;
 void ControllerVersionInfo(TString* text) {
   Fault(nullptr, "ControllerVersionInfo");
   *text = "Odd Controller\n";
 }
+#endif
 
 PLUGIN_EXPORT ControllerExitFunction ControllerExit;
 void ControllerExit() { Fault(nullptr, "ControllerExit"); }
+#endif
+
+#if defined(ODD_DETACH_CRASH) || defined(ODD_ATTACH_CRASH)
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
+#if defined(ODD_ATTACH_CRASH)
+  if (reason == DLL_PROCESS_ATTACH) {
+#else
+  if (reason == DLL_PROCESS_DETACH) {
+#endif
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+  }
+  return TRUE;
+}
 #endif

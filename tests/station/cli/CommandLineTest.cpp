@@ -62,6 +62,10 @@ TEST(CommandLine, MistakesAreNamed) {
       {"lock", {"--unknown"}, "'lock' has no option '--unknown'"},
       {"check-plugin", {}, "'check-plugin' is missing an argument"},
       {"check-plugin", {"a.dll", "b.dll"}, "'check-plugin' takes at most 1, not 'b.dll'"},
+      {"check-plugin", {"a.dll", "--cycles", "0"}, "option '--cycles' takes a whole number from 1 to 100000, not '0'"},
+      {"check-plugin", {"a.dll", "--cycles=1e3"}, "option '--cycles' takes a whole number from 1 to 100000, not '1e3'"},
+      {"check-plugin", {"a.dll", "--cycles", "100001"},
+       "option '--cycles' takes a whole number from 1 to 100000, not '100001'"},
   };
   for (const Case& c : cases) {
     Options options;
