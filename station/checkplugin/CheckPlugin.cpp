@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "CheckPlugin.h"
 #include "ChildChannel.h"
 #include "CycleFootprints.h"
 #include "CycleReport.h"
@@ -348,8 +349,8 @@ void JudgeCycle(const SupervisedRun& child, const CycleReport& report, const Opt
 // The cycle in a child process on a station of its own: this program, qel_dev.dll, the
 // plug-in and what lies beside it in a scratch folder with no qel_dev.rsc, so nothing
 // touches the real station.
-void RunCycle(const std::vector<std::string>& files, const Options& options, Findings& findings,
-              Console& console) {
+void RunCycle(const std::vector<std::string>& files, const std::string& device, const Options& options,
+              Findings& findings, Console& console) {
   ScratchFolder scratch;
   const std::string program = scratch.Path() + "qelstation.exe";
   if (scratch.Path().empty() || !CopyFileA(qel::ModulePath(nullptr).c_str(), program.c_str(), FALSE) ||
@@ -358,9 +359,9 @@ void RunCycle(const std::vector<std::string>& files, const Options& options, Fin
     findings.Fail("cycle: cannot make a scratch station in the temporary folder");
     return;
   }
-  std::vector<std::string> arguments = {"plugin-cycle", qel::FileNamePart(options.operands[0]), "--options",
+  std::vector<std::string> arguments = {"plugin-cycle", qel::FileNamePart(files[0]), "--options",
                                         options.pluginOptions, "--cycles", std::to_string(options.cycles)};
-  if (!options.device.empty()) arguments.insert(arguments.end(), {"--device", qel::FileNamePart(options.device)});
+  if (!device.empty()) arguments.insert(arguments.end(), {"--device", qel::FileNamePart(device)});
   // The time-out is for one call: the child reports at every call.
   SupervisedRun child = RunSupervised(program, arguments, scratch.Path(),
                                       static_cast<unsigned long>(options.timeoutSeconds) * 1000);
@@ -407,9 +408,10 @@ bool CheckFile(const std::string& path, const std::vector<unsigned char>& bytes,
 
 }  // namespace
 
-ExitStatus RunCheckPlugin(const Options& options, Console& console) {
-  std::vector<std::string> paths = {options.operands[0]};
-  if (!options.device.empty()) paths.push_back(options.device);
+ExitStatus CheckPlugin(const std::string& file, const std::string& device, const Options& options,
+                       Console& console) {
+  std::vector<std::string> paths = {file};
+  if (!device.empty()) paths.push_back(device);
   std::vector<std::vector<unsigned char>> contents(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
     if (!ReadWholeFile(paths[i], &contents[i])) {
@@ -424,7 +426,7 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
     console.Line("checking %s", paths[i].c_str());
     if (JsonReport* json = console.Report()) json->Add("files", paths[i]);
     const PluginInterface* wanted = nullptr;
-    if (!options.device.empty()) wanted = i == 0 ? &ControllerInterface() : &DeviceInterface();
+    if (!device.empty()) wanted = i == 0 ? &ControllerInterface() : &DeviceInterface();
     std::vector<std::string> beside;
     bool fileLoadable = true;
     startable = CheckFile(paths[i], contents[i], wanted, findings, &beside, &fileLoadable) && startable;
@@ -436,9 +438,13 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console) {
   } else if (!loadable) {
     findings.Note("cycle: skipped, as the station's qel_dev.dll could not load it");
   } else {
-    RunCycle(files, options, findings, console);
+    RunCycle(files, device, options, findings, console);
   }
   return findings.Verdict();
+}
+
+ExitStatus RunCheckPlugin(const Options& options, Console& console) {
+  return CheckPlugin(options.operands[0], options.device, options, console);
 }
 
 }  // namespace station

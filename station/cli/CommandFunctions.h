@@ -18,6 +18,10 @@ ExitStatus RunCheckPlugin(const Options& options, Console& console);
 ExitStatus RunPluginCycle(const Options& options, Console& console);
 ExitStatus RunInit(const Options& options, Console& console);
 ExitStatus RunRsc(const Options& options, Console& console);
+ExitStatus RunPublish(const Options& options, Console& console);
+ExitStatus RunHistory(const Options& options, Console& console);
+ExitStatus RunRollback(const Options& options, Console& console);
+ExitStatus RunSurvey(const Options& options, Console& console);
 ExitStatus RunDoctor(const Options& options, Console& console);
 
 // --version: the tool's and the station's qel_dev.dll's versions.

@@ -23,9 +23,32 @@ constexpr char kRscHelp[] =
     "show: the seven values of FILE (default: the station's qel_dev.rsc), as the platform\n"
     "reads them. set: gives KEY the value VALUE (\"\" removes it) and writes the file anew,\n"
     "through a temporary file that then takes its place, so a failed write leaves the old\n"
-    "file. Keys: RELEASED_DLL_PATH FIRMWARE_PATH PROFILE_PATH CONTROLLER_LIST_FILE\n"
+    "file; a damaged file is left alone. repair: writes a damaged FILE anew with every\n"
+    "value that can still be read whole and names those that cannot. Keys: RELEASED_DLL_PATH FIRMWARE_PATH PROFILE_PATH CONTROLLER_LIST_FILE\n"
     "REVISION_CHECK_FILE LOCAL_DLL_PATH MENU_PATH.\n";
 static_assert(NamesEveryKey(kRscHelp), "rsc's help names every key of ConfigurationKeys.def");
+
+constexpr char kPublishHelp[] =
+    "Releases each FILE into the released folder (--released DIR, else the one the\n"
+    "station's qel_dev.rsc names). First, for every file: it must have a version, be newer\n"
+    "than the released copy (--force: also an older or the same version; says which is\n"
+    "newer) and pass check-plugin (--device DEV: the first FILE is a controller checked\n"
+    "with DEV as a pair, and DEV is released with it; --options, --timeout as there).\n"
+    "Then every replaced copy is kept under history\\NAME\\VERSION\\ in the released\n"
+    "folder, every new file is written beside its target and flushed, and only then is\n"
+    "each renamed over its target: a station reading the folder at any moment sees the\n"
+    "old file or the new one, whole. If a rename fails, those made before it are put\n"
+    "back: all files or none. Each release is logged (history NAME shows it).\n";
+
+constexpr char kSurveyHelp[] =
+    "For each station folder (STATION..., or --stations FILE: one folder a line, '#'\n"
+    "comments, relative ones beside the file; local or on a share), compares its\n"
+    "qel_dev.dll, vecxml.dll and every plug-in in its local folder with the released\n"
+    "folder its qel_dev.rsc names (relative folders lie in the station folder). Each\n"
+    "cell: same, behind, ahead, missing, never released, unreadable (or - when neither\n"
+    "has it); a station that cannot be reached is a row that says so. Stations that\n"
+    "differ come first. --html FILE also writes the table as one self-contained page.\n"
+    "Reads the stations only. Exit 1 when a station differs, 2 when one cannot be read.\n";
 
 const Command kCommands[] = {
     {"report", "report [--load [ENTRY]] [--timeout SECONDS]", "the station's version report",
@@ -125,7 +148,8 @@ const Command kCommands[] = {
              "                [--controller ENTRY]",
      "makes a station folder: folders, controller list, qel_dev.rsc, libraries",
      "Makes DIR a working station: its folders (Released, Local, Firmware, Profiles, Menu),\n"
-     "a controller list with a commented example, a revision check file, qel_dev.rsc\n"
+     "a controller list (and its example in controllers-example.txt beside it: the list\n"
+     "holds no comments), a revision check file, qel_dev.rsc\n"
      "(written by this tool: no compiler needed) and copies of qel_dev.dll (also into the\n"
      "released folder, where verify compares it), vecxml.dll and this program. A flag\n"
      "puts a place elsewhere (a folder ends in a backslash; a relative one lies in DIR);\n"
@@ -133,8 +157,24 @@ const Command kCommands[] = {
      "holds a qel_dev.rsc already.\n",
      "--released --local --firmware --profiles --controller-list --revision-file --menu --controller",
      1, 1, RunInit, false, false},
-    {"rsc", "rsc show [FILE] | rsc set KEY VALUE [FILE]", "shows or changes a value of qel_dev.rsc",
-     kRscHelp, "", 1, 4, RunRsc, false, false},
+    {"rsc", "rsc show [FILE] | rsc set KEY VALUE [FILE] | rsc repair [FILE]", "shows, changes or repairs qel_dev.rsc",
+     kRscHelp, "--json", 1, 4, RunRsc, false, false},
+    {"publish", "publish FILE... [--device DEV] [--released DIR] [--force] [--options TEXT] [--timeout SECONDS]",
+     "checks libraries and releases them into the line's released folder", kPublishHelp,
+     "--released --device --force --options --timeout --json", 1, 64, RunPublish, false},
+    {"history", "history NAME [--released DIR]", "the releases of a library: kept copies and the log",
+     "Shows what the released folder (--released DIR, else the station's) holds of NAME now,\n"
+     "the copies kept under its history\\NAME folder by version, and the log of releases:\n"
+     "when, which version, what it replaced, whether it was a rollback, by whom on which\n"
+     "computer.\n",
+     "--released --json", 1, 1, RunHistory, false},
+    {"rollback", "rollback NAME [VERSION] [--released DIR]", "releases a kept copy of a library again",
+     "Puts the kept copy of NAME at VERSION (default: the release that the current one\n"
+     "replaced, as the log says) back into the released folder, the same way publish\n"
+     "releases a file, and logs it as a rollback. The current copy is kept first.\n",
+     "--released --json", 1, 2, RunRollback, false},
+    {"survey", "survey STATION... [--html FILE] | survey --stations FILE [--html FILE]", "every station's versions against its released folder",
+     kSurveyHelp, "--stations --html --json", 0, 256, RunSurvey, false},
 };
 static_assert(SameText(ResourceLockName, "QEL_DEV Lock"),
               "the lock command's help names the lock: say it anew there");
@@ -242,6 +282,9 @@ const Flag kFlags[] = {
     {"--timeout", nullptr, nullptr, &Options::timeoutSeconds},
     {"--lock-timeout", nullptr, nullptr, &Options::lockTimeoutSeconds},
     {"--hold", nullptr, nullptr, &Options::holdSeconds},
+    {"--force", &Options::force, nullptr, nullptr},
+    {"--stations", nullptr, &Options::stationList, nullptr},
+    {"--html", nullptr, &Options::htmlPage, nullptr},
 };
 
 const Flag* FindFlag(const std::string& name) {

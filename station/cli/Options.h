@@ -79,6 +79,13 @@ struct Options {
 
   // lock --hold SECONDS: how long to keep the lock after taking it.
   int holdSeconds = 0;
+
+  // publish --force: release a version that is not newer than the released copy.
+  bool force = false;
+  // survey --stations FILE: a list of station folders, one a line.
+  std::string stationList;
+  // survey --html FILE: where the page of the survey goes.
+  std::string htmlPage;
 };
 
 }  // namespace station

@@ -33,10 +33,15 @@ constexpr Place kPlaces[] = {
 };
 static_assert(FollowsTheList(kPlaces), "one place per key of ConfigurationKeys.def, in its order");
 
-// qel_dev tries every line as an entry, this one too: it stands last, where a line above
-// that loads keeps it from being tried.
+// qel_dev tries every line of the list as an entry, so the example stands in a note
+// beside it, never in the list.
 const char kListExample[] =
-    "# example (qel_dev tries this line too; keep it last): mockctl.dll|port=3\r\n";
+    "The controller list beside this note holds one library entry a line, tried in order\r\n"
+    "until one loads: a file name in the local or released folder, optionally '|' and\r\n"
+    "the options handed to the controller. It holds no comments: every line is an entry.\r\n"
+    "\r\n"
+    "Example line:\r\n"
+    "mockctl.dll|port=3\r\n";
 
 // A full path: absolute as given, a relative one inside the station folder; a folder
 // gets its final backslash.
@@ -152,8 +157,12 @@ ExitStatus RunInit(const Options& options, Console& console) {
     made = made && (parent == folder || MakeFolder(parent, console));
   }
   const std::string list = values["CONTROLLER_LIST_FILE"], revision = values["REVISION_CHECK_FILE"];
-  const std::string entries = (options.controllerEntry.empty() ? "" : options.controllerEntry + "\r\n") + kListExample;
-  if (InStation(folder, list)) made = made && WriteNew(list, entries, "controller list", console);
+  const std::string entries = options.controllerEntry.empty() ? "" : options.controllerEntry + "\r\n";
+  if (InStation(folder, list)) {
+    made = made && WriteNew(list, entries, "controller list", console);
+    const std::string note = list.substr(0, list.find_last_of('\\') + 1) + "controllers-example.txt";
+    made = made && WriteNew(note, kListExample, "the controller list's example", console);
+  }
   if (InStation(folder, revision)) made = made && WriteNew(revision, "1\r\n", "revision check file", console);
 
   const std::string library = CommonDLL_FileName(true).CStr();

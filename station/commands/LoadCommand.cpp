@@ -6,7 +6,7 @@
 namespace station {
 
 ExitStatus RunLoad(const Options& options, Console& console) {
-  ExitStatus status = ShowConfigurationProblem(console);
+  ExitStatus status = ShowConfigurationProblem(options, console);
   DeviceSequenceLock lock(options.noLock, options.lockTimeoutSeconds, console);
   if (lock.Failed()) return Worse(status, lock.Status());
   CallWatch watch;

@@ -11,7 +11,7 @@ ExitStatus RunReport(const Options& options, Console& console) {
     console.Problem("an ENTRY goes with --load");
     return kExitUsage;
   }
-  ExitStatus status = ShowConfigurationProblem(console);
+  ExitStatus status = ShowConfigurationProblem(options, console);
   CallWatch watch;
   if (options.load) status = Worse(status, RunStationSequence(options.FirstOperand(), SequenceEnd::kLoadDevice, watch, console));
   ErrorCluster error;

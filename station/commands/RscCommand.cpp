@@ -7,8 +7,17 @@
 #include "ResourceFileSearch.h"
 #include "StationChoice.h"
 
+#include <windows.h>
+
 namespace station {
 namespace {
+
+// A file operand as a full path, for a fix that runs from any folder.
+std::string FullPath(const std::string& path) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+  return length == 0 || length >= MAX_PATH ? path : std::string(full, length);
+}
 
 std::string Quoted(const ConfigurationValues& values, const char* key) {
   auto value = values.find(key);
@@ -22,40 +31,98 @@ std::string WhenAbsent(const ConfigurationKey& key, const std::string& file) {
          " VALUE " + file + "' sets it";
 }
 
-ExitStatus Show(const std::string& file, Console& console) {
-  ConfigurationValues values;
-  std::string problem;
-  if (!ReadConfigurationFile(file, &values, &problem)) {
-    console.Fault("%s", problem.c_str());
+// The fix of a damaged file: rsc repair, naming the file unless it is the station's.
+std::vector<std::string> RepairOf(const std::string& file, const std::string& stationFile) {
+  if (file == stationFile) return {"rsc", "repair"};
+  return {"rsc", "repair", FullPath(file)};
+}
+
+ExitStatus Show(const std::string& file, const std::string& stationFile, Console& console) {
+  ConfigurationReading reading = ReadConfiguration(file);
+  if (!reading.readable) {
+    console.Fault("%s", reading.problem.c_str());
     return kExitError;
   }
+  ConfigurationValues& values = reading.values;
   console.Line("qel_dev.rsc: %s", file.c_str());
   ExitStatus status = kExitClean;
   for (const ConfigurationKey& key : kConfigurationKeys) {
     const bool present = values.count(key.name) != 0;
-    console.Line("%-21s %s", key.name, present ? Quoted(values, key.name).c_str() : WhenAbsent(key, file).c_str());
-    if (!present && key.required) status = kExitFindings;
-    if (JsonReport* report = console.Report()) {
-      report->Add("values", {{"key", key.name}, {"id", key.stringId}, {"present", present},
-                             {"value", present ? values[key.name] : ""}});
+    const auto damaged = reading.damaged.find(key.name);
+    if (damaged != reading.damaged.end()) {
+      console.Line("%-21s DAMAGED: %s", key.name, damaged->second.c_str());
+    } else {
+      console.Line("%-21s %s", key.name, present ? Quoted(values, key.name).c_str() : WhenAbsent(key, file).c_str());
     }
+    if (!present && key.required) status = Worse(status, kExitFindings);
+    if (JsonReport* report = console.Report()) {
+      nlohmann::json item = {{"key", key.name}, {"id", key.stringId}, {"present", present},
+                             {"value", present ? values[key.name] : ""}};
+      if (damaged != reading.damaged.end()) item["damaged"] = damaged->second;
+      report->Add("values", item);
+    }
+  }
+  if (reading.Damaged()) {
+    console.Found({"qel_dev.rsc", FindingLevel::kFailure,
+                   reading.DamageText(file) + "; a repair writes a whole file with every value that can still be read",
+                   RepairOf(file, stationFile)});
+    status = kExitError;
   }
   return status;
 }
 
-ExitStatus Set(const ConfigurationKey& key, const std::string& value, const std::string& file, Console& console) {
+// Writes a whole file from what can still be read of a damaged one; a value cut off is
+// left out and named, never written back as if it were whole.
+ExitStatus Repair(const std::string& file, Console& console) {
+  ConfigurationReading reading = ReadConfiguration(file);
+  if (!reading.readable) {
+    console.Fault("%s; 'qelstation init' or 'rsc set' makes a new one", reading.problem.c_str());
+    return kExitError;
+  }
+  if (!reading.Damaged()) {
+    console.Line("qel_dev.rsc: %s is whole; nothing to repair", file.c_str());
+    return kExitClean;
+  }
+  console.Line("%s", reading.DamageText(file).c_str());
+  std::string problem;
+  if (!WriteConfigurationFile(file, reading.values, &problem)) {
+    console.Fault("%s; '%s' is left as it was", problem.c_str(), file.c_str());
+    return kExitError;
+  }
+  for (const auto& value : reading.values) console.Line("kept %-16s '%s'", value.first.c_str(), value.second.c_str());
+  ExitStatus status = kExitClean;
+  for (const auto& lost : reading.damaged) {
+    console.Found({"qel_dev.rsc", FindingLevel::kWarning,
+                   std::string(lost.first) + " could not be read whole (" + lost.second +
+                       ") and was left out; give it again with 'rsc set " + lost.first + " VALUE'",
+                   {}});
+    status = kExitFindings;
+  }
+  console.Line("qel_dev.rsc: %s written anew", file.c_str());
+  return status;
+}
+
+ExitStatus Set(const ConfigurationKey& key, const std::string& value, const std::string& file,
+               const std::vector<std::string>& repair, Console& console) {
   const std::string refused = ValueProblem(key, value);
   if (!refused.empty()) {
     console.Fault("%s; '%s' is left as it was", refused.c_str(), file.c_str());
     return kExitError;
   }
-  ConfigurationValues values;
-  std::string problem;
   const bool existed = IsFile(file);
-  if (existed && !ReadConfigurationFile(file, &values, &problem)) {
-    console.Fault("%s", problem.c_str());
+  ConfigurationReading reading;
+  if (existed) reading = ReadConfiguration(file);
+  if (existed && !reading.readable) {
+    console.Fault("%s", reading.problem.c_str());
     return kExitError;
   }
+  if (reading.Damaged()) {
+    console.Found({"qel_dev.rsc", FindingLevel::kFailure,
+                   reading.DamageText(file) + "; " + key.name + " is left as it was: repair the file first", repair});
+    return kExitError;
+  }
+  ConfigurationValues& values = reading.values;
+  std::string problem;
   const std::string before = Quoted(values, key.name);
   if (value.empty()) {
     values.erase(key.name);
@@ -88,8 +155,9 @@ ExitStatus RunRsc(const Options& options, Console& console) {
   const std::vector<std::string>& operands = options.operands;
   const std::string stationFile = options.stationFolder + qel::kResourceFileName;
   if (operands[0] == "show" && operands.size() <= 2) {
-    return Show(operands.size() == 2 ? operands[1] : stationFile, console);
+    return Show(operands.size() == 2 ? operands[1] : stationFile, stationFile, console);
   }
+  if (operands[0] == "repair" && operands.size() <= 2) return Repair(operands.size() == 2 ? operands[1] : stationFile, console);
   if (operands[0] == "set" && (operands.size() == 3 || operands.size() == 4)) {
     const ConfigurationKey* key = FindConfigurationKey(operands[1].c_str());
     if (key == nullptr) {
@@ -98,9 +166,10 @@ ExitStatus RunRsc(const Options& options, Console& console) {
       console.Problem("no key '%s' in qel_dev.rsc; the keys:%s", operands[1].c_str(), keys.c_str());
       return kExitUsage;
     }
-    return Set(*key, operands[2], operands.size() == 4 ? operands[3] : stationFile, console);
+    const std::string file = operands.size() == 4 ? operands[3] : stationFile;
+    return Set(*key, operands[2], file, RepairOf(file, stationFile), console);
   }
-  console.Problem("usage: qelstation rsc show [FILE] | rsc set KEY VALUE [FILE]");
+  console.Problem("usage: qelstation rsc show [FILE] | rsc set KEY VALUE [FILE] | rsc repair [FILE]");
   return kExitUsage;
 }
 

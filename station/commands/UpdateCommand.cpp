@@ -11,7 +11,7 @@
 namespace station {
 
 ExitStatus RunUpdate(const Options& options, Console& console) {
-  const ExitStatus configuration = ShowConfigurationProblem(console);
+  const ExitStatus configuration = ShowConfigurationProblem(options, console);
   const std::string entry = options.operands[0];
   const std::string file = qel::SplitLibraryEntry(entry).file;
   const std::string local = std::string(LocalDllPath(nullptr).CStr()) + file;

@@ -9,6 +9,7 @@
 #include "PathParts.h"
 #include "PeFile.h"
 #include "StringTableModule.h"
+#include "StringTableReading.h"
 #include "WholeFile.h"
 
 namespace station {
@@ -30,33 +31,68 @@ std::u16string Wide(const std::string& text) {
   return wide;
 }
 
+std::string Narrow(const std::u16string& text) {
+  const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), &narrow[0], bytes, nullptr, nullptr);
+  return narrow;
+}
+
 }  // namespace
 
-bool ReadConfigurationFile(const std::string& path, ConfigurationValues* values, std::string* problem) {
-  values->clear();
+std::string ConfigurationReading::DamageText(const std::string& path) const {
+  std::string text = "'" + path + "' is damaged";
+  if (!fault.empty()) text += ": " + fault;
+  for (const auto& value : damaged) text += "; " + value.first + ": " + value.second;
+  return text;
+}
+
+ConfigurationReading ReadConfiguration(const std::string& path) {
+  ConfigurationReading reading;
   std::vector<unsigned char> bytes;
   if (!ReadWholeFile(path, &bytes)) {
-    *problem = WindowsError("cannot read", path);
-    return false;
+    reading.problem = WindowsError("cannot read", path);
+    return reading;
   }
-  // Checked first: the platform's reader is not made for damaged modules.
-  const PeFile image(std::move(bytes));
-  if (image.fault() != PeFile::Fault::None || image.Machine() != 0x014C || image.Is64Bit()) {
-    *problem = "'" + path + "' is no 32-bit Windows module; qelstation init or rsc set writes a new one";
-    return false;
-  }
-  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  if (module == nullptr) {
-    *problem = WindowsError("cannot open the module", path);
-    return false;
-  }
+  reading.readable = true;
+  // Read as plain data: the platform's reader cuts a damaged value without a word, and
+  // can crash on a damaged block.
+  std::vector<unsigned> ids;
+  for (const ConfigurationKey& key : kConfigurationKeys) ids.push_back(key.stringId);
+  const pe::StringTableReading table = pe::ReadStringTable(bytes, ids);
+  reading.fault = table.fault;
   for (const ConfigurationKey& key : kConfigurationKeys) {
-    char text[kLongestValue + 1];
-    if (LoadStringA(module, key.stringId, text, sizeof text) > 0) (*values)[key.name] = text;
+    const pe::TableString& string = table.strings.at(key.stringId);
+    if (string.state == pe::TableString::State::kWhole) {
+      // As qel_dev reads it: up to a NUL it holds, at most the longest value.
+      std::string value = Narrow(string.text);
+      value = value.substr(0, value.find('\0'));
+      if (value.size() > kLongestValue) value.resize(kLongestValue);
+      if (!value.empty()) reading.values[key.name] = value;
+    } else if (string.state == pe::TableString::State::kDamaged) {
+      reading.damaged[key.name] = string.damage + (string.text.empty() ? "" : " (read: '" + Narrow(string.text) + "')");
+    } else if (!table.module) {
+      reading.damaged[key.name] = "cannot be read";
+    }
   }
-  FreeLibrary(module);
+  return reading;
+}
+
+bool ReadConfigurationFile(const std::string& path, ConfigurationValues* values, std::string* problem) {
+  ConfigurationReading reading = ReadConfiguration(path);
+  *values = reading.values;
+  if (!reading.readable) {
+    *problem = reading.problem;
+    return false;
+  }
+  if (reading.Damaged()) {
+    *problem = reading.DamageText(path) + "; 'qelstation rsc repair' writes a whole one with every value that can still be read";
+    return false;
+  }
   return true;
 }
+
 
 bool WriteConfigurationFile(const std::string& path, const ConfigurationValues& values,
                             std::string* problem) {

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "ConfigurationFile.h"
 #include "ControllerList.h"
 #include "ErrorCodes.h"
 #include "FolderListing.h"
@@ -151,11 +152,32 @@ ExitStatus RunStationSequence(const std::string& entry, SequenceEnd end, CallWat
   return status;
 }
 
-ExitStatus ShowConfigurationProblem(Console& console) {
+ExitStatus ShowConfigurationProblem(const Options& options, Console& console) {
   ErrorCluster reading;
   ReloadCommonDllResourceFile(&reading);
   if (reading.Status()) console.Outcome("reading qel_dev.rsc", reading);
-  return StatusOf(reading);
+  ExitStatus status = StatusOf(reading);
+  // The station's own causes, once, before any library's findings that follow from them.
+  const std::string file = options.stationFolder + "qel_dev.rsc";
+  const ConfigurationReading configuration = ReadConfiguration(file);
+  if (configuration.readable && configuration.Damaged()) {
+    console.Found({"qel_dev.rsc", FindingLevel::kFailure,
+                   configuration.DamageText(file) + "; qel_dev reads a damaged value as missing or cut off",
+                   {"rsc", "repair"}});
+    status = Worse(status, kExitError);
+  }
+  if (!reading.Status()) {
+    const std::string released = ReleasedDllPath(nullptr).CStr();
+    if (!released.empty() && !IsFolder(released)) {
+      console.Found({"released folder", FindingLevel::kFailure,
+                     "the released folder '" + released + "' is missing or cannot be reached (RELEASED_DLL_PATH in "
+                     "qel_dev.rsc): no library can be copied or compared; make it, connect the share, or set the "
+                     "right one with 'rsc set RELEASED_DLL_PATH FOLDER'",
+                     {}});
+      status = Worse(status, kExitFindings);
+    }
+  }
+  return status;
 }
 
 ExitStatus VerifyCommonLibrary(Console& console) {

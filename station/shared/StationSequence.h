@@ -7,6 +7,7 @@
 #include "CallWatch.h"
 #include "Console.h"
 #include "ExitStatus.h"
+#include "Options.h"
 
 namespace station {
 
@@ -30,7 +31,9 @@ std::vector<std::string> ControllerListFileEntries();
 
 // Reads qel_dev.rsc again and shows what went wrong, if anything: the libraries read it
 // on first use and drop that read's errors, leaving only their consequences to be seen.
-ExitStatus ShowConfigurationProblem(Console& console);
+// The station's own causes follow, once: a damaged qel_dev.rsc, a released folder that is
+// missing or cannot be reached.
+ExitStatus ShowConfigurationProblem(const Options& options, Console& console);
 
 // VerifyCommonDeviceDllVersion with its texts and the versions it compared.
 ExitStatus VerifyCommonLibrary(Console& console);

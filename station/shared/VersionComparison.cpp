@@ -47,7 +47,9 @@ void ShowVersions(const std::string& library, const std::string& localPath, cons
                              {"newer", newer}});
   }
   const Finding finding = CompareCopies(library, local, released, releasedPath, fix, copyAdvice);
-  if (finding.level != FindingLevel::kOk) console.Found(finding);
+  // A missing released folder is the station's finding, said once before this one.
+  const bool folderThere = IsFolder(releasedPath.substr(0, releasedPath.find_last_of('\\') + 1));
+  if (finding.level != FindingLevel::kOk && (!released.empty() || folderThere)) console.Found(finding);
 }
 
 Finding CompareCopies(const std::string& library, const std::string& local, const std::string& released,

@@ -126,3 +126,22 @@ add_custom_command(OUTPUT "${future_imports}"
 add_custom_target(future_qel_dev_imports DEPENDS "${future_imports}")
 odd_plugin(odd_future ODD_FUTURE LIBRARIES "${future_imports}")
 add_dependencies(odd_future future_qel_dev_imports)
+
+# A line's releases: acme.dll (a controller of 2 MiB, slow enough to copy that a station
+# reading a half-written copy would show it) and device.dll (the device library it names),
+# each in versions 1.0.0.0 and 1.1.0.0, in bin/station-fixtures/release-<version>/.
+foreach(version 1.0.0.0 1.1.0.0)
+  foreach(library acme device)
+    set(target release_fixture_${library}_${version})
+    string(REPLACE "." "_" target "${target}")
+    add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/tests/qel_dev/plugins/FixturePlugin.cpp)
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${library}
+      RUNTIME_OUTPUT_DIRECTORY "${STATION_FIXTURE_ROOT}/release-${version}$<0:>")
+    if(library STREQUAL "acme")
+      target_compile_definitions(${target} PRIVATE FIXTURE_BALLAST_MIB=2)
+    endif()
+    target_link_libraries(${target} PRIVATE qel_dev test_support_headers)
+    qel_dev_add_version_resource(${target} VERSION ${version})
+    list(APPEND STATION_FIXTURES ${target})
+  endforeach()
+endforeach()

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
 
 #include <string>
 #include <vector>
@@ -100,6 +103,39 @@ inline void ExpectLines(const ChildResult& result, const std::vector<std::string
 // A fixture plug-in of the plug-in tests, bin\plugin-fixtures\<name>.dll.
 inline std::string PluginFixture(const std::string& name) {
   return BinDirectory() + "plugin-fixtures\\" + name + ".dll";
+}
+
+// Every "fix: COMMAND" line of a result run as it stands, from folder, its program
+// "qelstation" being the tool at program: each must end clean or with findings only.
+inline std::vector<ChildResult> RunPrintedFixes(const ChildResult& result, const std::string& program,
+                                                const std::string& folder) {
+  std::vector<ChildResult> runs;
+  const std::string tag = "fix: ";
+  for (const std::string& line : Lines(result.output)) {
+    const size_t at = line.find(tag);
+    if (at == std::string::npos || line.find_first_not_of(' ') != at) continue;
+    const std::string command = line.substr(at + tag.size());
+    // The command line split as the C run-time of the program splits it.
+    const int units = MultiByteToWideChar(CP_ACP, 0, command.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, command.c_str(), -1, &wide[0], units);
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(wide.c_str(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+      char narrow[1024];
+      WideCharToMultiByte(CP_ACP, 0, words[i], -1, narrow, sizeof narrow, nullptr, nullptr);
+      arguments.push_back(narrow);
+    }
+    const std::string first = count > 0 ? std::string(words[0], words[0] + wcslen(words[0])) : "";
+    LocalFree(words);
+    EXPECT_EQ(first, "qelstation") << command;
+    ChildResult run = RunChild(program, arguments, folder);
+    KeepJsonDocument(arguments, run.output);
+    EXPECT_LE(run.exitCode, 1u) << "the printed fix '" << command << "' failed:\n" << run.output;
+    runs.push_back(run);
+  }
+  return runs;
 }
 
 inline bool FileExists(const std::string& path) {

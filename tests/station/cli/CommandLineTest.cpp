@@ -134,4 +134,32 @@ TEST(CommandLine, UsageMistakesExit64WithTheUsageOnStandardError) {
   EXPECT_EQ(bad.out, "");
 }
 
+// Each help says what its command's flags say about --json, and the exit codes of the one
+// list, every code with its line.
+TEST(CommandLine, EveryHelpSaysWhetherItTakesJsonAndListsEveryExitCode) {
+  size_t count = 0;
+  const Command* commands = station::CommandTable(&count);
+  for (size_t i = 0; i < count; ++i) {
+    if (commands[i].hidden) continue;
+    ToolRun run = RunTool({commands[i].name, "--help"});
+    Options options;
+    std::string problem;
+    const char* json[] = {"--json", "--help"};
+    const bool takesJson = ParseArguments(commands[i], 2, json, &options, &problem);
+    EXPECT_NE(run.out.find(takesJson ? "--json: one JSON document" : "Takes no --json."), std::string::npos)
+        << commands[i].name << ":\n" << run.out;
+#define QEL_EXPECT_CODE(code, value, meaning, help)                                               \
+    EXPECT_NE(run.out.find("  " + std::string(std::to_string(value) + "   ").substr(0, 4) + help), \
+              std::string::npos)                                                                  \
+        << commands[i].name << " lacks code " << value << ":\n" << run.out;
+    QEL_EXIT_CODES(QEL_EXPECT_CODE)
+#undef QEL_EXPECT_CODE
+  }
+  EXPECT_NE(RunTool({"update", "--help"}).out.find("--json: one JSON document"), std::string::npos);
+  EXPECT_NE(RunTool({"--help"}).out.find("--json (report, config, doctor, load, verify, update, lock, check-plugin, "
+                                          "rsc, publish, history, rollback, survey)"),
+            std::string::npos)
+      << RunTool({"--help"}).out;
+}
+
 }  // namespace

@@ -49,6 +49,7 @@ TEST_P(Answers, NameTheCauseAndTheRemedy) {
               std::string::npos)
         << result.output;
   }
+  testing_support::RunPrintedFixes(result, station / "qelstation.exe", station.Path());
 }
 
 using Lines = std::vector<std::string>;
