@@ -44,12 +44,12 @@ Figure RoundTrip(const std::string& name, H block, int levels, ByHand byHand) {
   auto in = std::make_shared<Owned<H>>(block, levels);
   auto libraryOut = std::make_shared<Owned<H>>(nullptr, levels);
   auto baselineOut = std::make_shared<Owned<H>>(nullptr, levels);
+  // The error sink a module makes once per call from LabVIEW's cluster, for all its
+  // transfers; the transfer is what is measured.
+  auto error = std::make_shared<ErrorCluster>();
   Figure f;
   f.name = name;
-  f.library = [=] {
-    ErrorCluster error;
-    WriteBack(Value(in->handle), &error, &libraryOut->handle);
-  };
+  f.library = [=] { WriteBack(Value(in->handle), error.get(), &libraryOut->handle); };
   f.baseline = [=] { byHand(in->handle, &baselineOut->handle); };
   return f;
 }
@@ -461,22 +461,76 @@ Figure RowAppends(int n) {
       [](int count) { GrowingBlocks(count, kRow, sizeof kRow); });
 }
 
+// What each family of figures measures, and against what.
+const char kByHandFamily[] = "transfers against the same by hand";
+const char kByHandDescription[] =
+    "a LabVIEW handle read into a value and written back into a handle that LabVIEW would "
+    "reuse (TArray<double>, TString, TArrayArray, TStringArray), against the same work as C "
+    "code does it: malloc, memcpy and the memory manager, a new buffer for each call (a block "
+    "for each row or element of the arrays of handles).";
+const char kLimitFamily[] = "transfers against the reused-buffer limit";
+const char kLimitDescription[] =
+    "the same transfers against the same copies into a buffer that is allocated and touched "
+    "once, before timing: no transfer that copies the data can be faster. For the string "
+    "arrays the limit keeps its element buffers from call to call, where every element of a "
+    "TStringArray owns its text block: one allocation and release per element. The 1 Ki "
+    "figures show the fixed cost of a transfer (the calls, the block, the terminating NUL); "
+    "the varying figure takes 16 inputs of 0.95 to 1.05 Mi doubles in a scattered order "
+    "against one buffer of the largest size; the threaded one runs 20 round trips per "
+    "thread in 8 threads at once, per round trip of one thread.";
+const char kFormatFamily[] = "TString::Format";
+const char kFormatDescription[] =
+    "25 characters formatted into a string that already holds such a result, or into a new "
+    "one as an error message is made, against vsnprintf into a stack buffer; and the new "
+    "string against the reused one, both in qel_dev, so that the formatter's code placement "
+    "(which alone moves a short format by up to 1.8 times) is the same on both sides.";
+const char kAppendFamily[] = "appends against a growing raw buffer";
+const char kAppendDescription[] =
+    "a value built up from empty by N appends of one element, per append, against a raw "
+    "buffer that doubles its capacity from 16 with realloc, its append inlined into the loop "
+    "(a text buffer NUL-terminated after every append, as a TString is); the object arrays "
+    "against a growing array of pointers to a malloc'd copy of each element.";
+const char kCallFamily[] = "appends against a raw buffer appended through a call";
+const char kCallDescription[] =
+    "the same appends against the raw buffer appended through a function that is not "
+    "inlined: what the library's append costs when it is a call (growth, or a client built "
+    "before the appends became inline).";
+
 }  // namespace
+
+const char kGrowthFamily[] = "growth";
+const char kGrowthDescription[] =
+    "the library's time per append at the largest N up to 100k against its own at N = 1k: "
+    "how the cost of an append grows with N.";
 
 void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Relative>& relative,
                       const Options& options) {
+  auto push = [&figures](Figure f, const char* family, const char* description, double maxRatio = 0) {
+    f.family = family;
+    f.description = description;
+    f.maxRatio = maxRatio;
+    figures.push_back(f);
+  };
   const int scale = options.quick ? 16 : 1;
   for (Baseline baseline : {Baseline::kByHand, Baseline::kLimit}) {
-    figures.push_back(NumericRoundTrip((1 << 20) / scale, baseline));
-    figures.push_back(StringRoundTrip((1 << 20) / scale, baseline));
-    figures.push_back(TableRoundTrip(1000 / scale, 1000, baseline));
-    figures.push_back(StringArrayRoundTrip(100000 / scale, 16, baseline));
+    const bool limit = baseline == Baseline::kLimit;
+    const char* family = limit ? kLimitFamily : kByHandFamily;
+    const char* description = limit ? kLimitDescription : kByHandDescription;
+    push(NumericRoundTrip((1 << 20) / scale, baseline), family, description);
+    push(StringRoundTrip((1 << 20) / scale, baseline), family, description);
+    if (limit) {
+      push(NumericRoundTrip(1024, baseline), family, description, 1.25);
+      push(StringRoundTrip(1024, baseline), family, description, 1.25);
+    }
+    push(TableRoundTrip(1000 / scale, 1000, baseline), family, description);
+    push(StringArrayRoundTrip(100000 / scale, 16, baseline), family, description);
   }
-  figures.push_back(VaryingRoundTrip((1 << 20) / scale));
-  figures.push_back(ThreadedRoundTrip(8, (1 << 16) / scale, options.quick ? 1 : 20));
-  figures.push_back(Formatting(false));
-  figures.push_back(Formatting(true));
-  figures.push_back(FormattingAnewAgainstReused());
+  push(VaryingRoundTrip((1 << 20) / scale), kLimitFamily, kLimitDescription);
+  push(ThreadedRoundTrip(8, (1 << 16) / scale, options.quick ? 1 : 20), kLimitFamily,
+       kLimitDescription);
+  push(Formatting(false), kFormatFamily, kFormatDescription);
+  push(Formatting(true), kFormatFamily, kFormatDescription);
+  push(FormattingAnewAgainstReused(), kFormatFamily, kFormatDescription);
 
   const std::vector<int> sizes = options.quick ? std::vector<int>{1000, 10000}
                                                : std::vector<int>{1000, 10000, 100000, 1000000};
@@ -490,7 +544,7 @@ void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Relative>& relat
                              {"TArrayArray append", RowAppends}};
   for (const Family& family : families) {
     const size_t first = figures.size();
-    for (int n : sizes) figures.push_back(family.make(n));
+    for (int n : sizes) push(family.make(n), kAppendFamily, kAppendDescription);
     // Per append at the largest N up to 100k against N = 1k: the cost of growth itself.
     const size_t largest = first + std::min<size_t>(sizes.size(), 3) - 1;
     relative.push_back(Relative{std::string(family.name) + " per op, N = " + Count(sizes[largest - first]) +
@@ -498,7 +552,7 @@ void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Relative>& relat
                             largest, first});
   }
   for (Figure (*make)(int) : {NumericAppendsAgainstCall, StringAppendsAgainstCall})
-    for (int n : sizes) figures.push_back(make(n));
+    for (int n : sizes) push(make(n), kCallFamily, kCallDescription);
 }
 
 }  // namespace bench

@@ -17,6 +17,10 @@ struct Relative {
   size_t reference;
 };
 
+// The family of the derived rows, and what they measure.
+extern const char kGrowthFamily[];
+extern const char kGrowthDescription[];
+
 void AddBridgeFigures(std::vector<Figure>& figures, std::vector<Relative>& relative,
                       const Options& options);
 void AddLockFigures(std::vector<Figure>& figures, const Options& options);

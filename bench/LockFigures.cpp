@@ -13,6 +13,10 @@ void AddLockFigures(std::vector<Figure>& figures, const Options&) {
   auto lock = std::make_shared<ResourceLock>(error.get(), false);
   Figure f;
   f.name = "ResourceLock Lock + UnLock, uncontended";
+  f.family = "the station lock";
+  f.description =
+      "ResourceLock's Lock and UnLock on a lock no other thread or process holds, against "
+      "WaitForSingleObject and ReleaseMutex on the named mutex it wraps.";
   f.library = [=] {
     lock->Lock(error.get());
     lock->UnLock();

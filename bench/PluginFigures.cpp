@@ -23,6 +23,10 @@ bool AddPluginFigures(std::vector<Figure>& figures, const Options&) {
   auto scratch = std::make_shared<ErrorCluster>();
   Figure f;
   f.name = "GetDeviceFunctionAddress, against GetProcAddress";
+  f.family = "entry points";
+  f.description =
+      "an entry point of the loaded device-specific library (mockdev) found through qel_dev's "
+      "registry, against GetProcAddress in the same module.";
   f.library = [scratch] {
     Consume(reinterpret_cast<const void*>(GetDeviceFunctionAddress(scratch.get(), "LibraryExit")), 1);
   };

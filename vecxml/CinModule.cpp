@@ -19,7 +19,8 @@ MgErr CINLoad(void*) { return 0; }
 MgErr CINSave(void*) { return 0; }
 MgErr CINUnload() { return 0; }
 
-// Reentrant: runs share nothing, so LabVIEW may run several at once.
+// Reentrant: runs share only the spare document block, which one atomic exchange hands
+// to one run at a time, so LabVIEW may run several at once.
 MgErr CINProperties(int32_t property, void* data) {
   if (property != kReentrancyProperty) return kNotSupported;
   const int32_t reentrant = 1;

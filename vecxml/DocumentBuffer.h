@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
 #include "ByteSink.h"
+#include "CopyBytes.h"
 
 // Appends go into the block; a full block goes to the sink in one Write. The block is
 // the caller's, made before writing starts, so writing costs no allocation whatever the
@@ -19,7 +19,7 @@ class DocumentBuffer {
 
   void Append(const char* data, size_t size) {
     if (size <= size_t(end_ - cursor_)) {
-      CopySmall(cursor_, data, size);
+      CopyBytes(cursor_, data, size);
       cursor_ += size;
     } else {
       Spill(data, size);
@@ -31,22 +31,6 @@ class DocumentBuffer {
   bool Failed() const { return failed_; }
 
  private:
-  // Pieces are mostly a few dozen bytes: fixed-size copies the compiler keeps inline
-  // beat a library call for each. The last chunk overlaps the previous one rather than
-  // reading or writing past either end.
-  static void CopySmall(char* to, const char* from, size_t size) {
-    if (size >= 16) {
-      size_t done = 0;
-      for (; done + 16 <= size; done += 16) std::memcpy(to + done, from + done, 16);
-      if (done < size) std::memcpy(to + size - 16, from + size - 16, 16);
-    } else if (size >= 4) {
-      for (size_t done = 0; done + 4 <= size; done += 4) std::memcpy(to + done, from + done, 4);
-      std::memcpy(to + size - 4, from + size - 4, 4);
-    } else {
-      for (size_t i = 0; i < size; ++i) to[i] = from[i];
-    }
-  }
-
   void Spill(const char* data, size_t size);
 
   ByteSink& sink_;

@@ -12,10 +12,11 @@ Odometer::Odometer(std::vector<int32_t> rowSizes)
   }
 }
 
-void Odometer::Advance() {
+int Odometer::Advance() {
   for (size_t row = sizes_.size(); row-- > 0;) {
-    if (sizes_[row] <= 0) continue;
-    if (++indexes_[row] < sizes_[row]) return;
+    if (sizes_[row] <= 1) continue;
+    if (++indexes_[row] < sizes_[row]) return int(row);
     indexes_[row] = 0;
   }
+  return -1;
 }

@@ -19,8 +19,10 @@ class Odometer {
 
   int32_t Index(size_t row) const { return indexes_[row]; }
 
-  // To the next combination; after the last one, back to the first.
-  void Advance();
+  // To the next combination; after the last one, back to the first. Returns the row
+  // that stepped on (the rows after it that have several values went back to their
+  // first), or -1 when every row went back. A row of one value never changes.
+  int Advance();
 
  private:
   std::vector<int32_t> sizes_;

@@ -20,7 +20,11 @@
 // The table's order must be sound (FirstBadOrderPosition gives -1). The texts are read
 // where the table's views point, never copied whole: memory use grows with the number
 // of texts, never with their length or with the number of combinations.
-constexpr size_t kDocumentBufferSize = size_t(1) << 20;
+//
+// A block of this size already makes the file's write calls a small share of the time;
+// the module keeps it from one export to the next (SpareBlock.h), so that an export
+// writes into pages already mapped instead of faulting in fresh ones.
+constexpr size_t kDocumentBufferSize = size_t(256) << 10;
 
 class VectorDocument {
  public:
@@ -31,7 +35,10 @@ class VectorDocument {
   VectorDocument(const VectorDocument&) = delete;
   VectorDocument& operator=(const VectorDocument&) = delete;
 
-  // Streams the document through one block of bufferSize bytes and allocates nothing.
+  // Streams the document through one block of bufferSize bytes (with room for two
+  // combinations behind it when they are short beside it), taken when the object was
+  // made, and allocates nothing; the sink gets full blocks of bufferSize bytes and then
+  // the rest.
   // Returns false when the sink refused a block; writing stops at the end of the
   // combination it was in.
   bool Write(ByteSink& sink);

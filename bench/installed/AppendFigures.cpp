@@ -106,7 +106,15 @@ void FormatIntoNewString(Table& table, const AppendSizes& sizes) {
 
 void AppendFigures(Table& table) {
   AppendSizes sizes = SizesFor(table.plan());
+  table.Describe("appends against a raw buffer",
+                 "a new TFloat64Array or TString grown by N appends of one element (a "
+                 "character), per append, against a raw buffer of doubles or chars doubling its "
+                 "capacity with realloc from 16 elements, its append inline in the loop, the "
+                 "text NUL-terminated after each append.");
   for (long count : sizes.counts) ArrayAppends(table, sizes, count);
   for (long count : sizes.counts) StringAppends(table, sizes, count);
+  table.Describe("Format",
+                 "Format of a 20-character result into a new TString against Format of the "
+                 "same into one string that already holds such a result.");
   FormatIntoNewString(table, sizes);
 }

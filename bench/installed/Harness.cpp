@@ -77,12 +77,17 @@ double Table::Median(std::vector<double> values) {
 void Table::NoteHeld() { largestHeld_ = std::max(largestHeld_, RecyclerNow().held); }
 
 void Table::PrintHeading() const {
-  std::printf("%-*s %-9s %*s %*s %6s %10s\n", kNameWidth, "figure", "per", kTimeWidth, "library",
-              kTimeWidth, "baseline", "ratio", "held");
+  std::printf("%-*s %-9s %*s %*s %6s %11s %-16s %10s\n", kNameWidth, "figure", "per", kTimeWidth,
+              "library", kTimeWidth, "baseline", "ratio", "range", "goal", "held");
 }
 
-void Table::PrintLine(const std::string& name, const char* unit, double library, double baseline) {
-  long long held = RecyclerNow().held;
+void Table::Describe(const std::string& family, const std::string& description) {
+  families_.emplace_back(family, description);
+}
+
+namespace {
+
+std::string HeldText(long long held) {
   char heldText[32] = "-";
   if (held >= 1048576) {
     std::snprintf(heldText, sizeof heldText, "%.2f MiB", held / 1048576.0);
@@ -91,9 +96,51 @@ void Table::PrintLine(const std::string& name, const char* unit, double library,
   } else if (held >= 0) {
     std::snprintf(heldText, sizeof heldText, "%lld B", held);
   }
-  std::printf("%-*s %-9s %*s %*s %6.2f %10s\n", kNameWidth, name.c_str(), unit, kTimeWidth,
-              Duration(library).c_str(), kTimeWidth, Duration(baseline).c_str(), library / baseline,
-              heldText);
+  return heldText;
+}
+
+std::string GoalText(const Line& line) {
+  if (line.maxRatio <= 0) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "<= %.2f %s", line.maxRatio,
+                line.library / line.baseline <= line.maxRatio ? "met" : "MISSED");
+  return text;
+}
+
+std::string RangeText(const Line& line) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f-%.2f", line.lowRatio, line.highRatio);
+  return text;
+}
+
+}  // namespace
+
+void Table::WriteMarkdown(std::FILE* out) const {
+  std::fprintf(out, "| Figure | Per | Library | Baseline | Ratio | Range | Goal | Held |\n");
+  std::fprintf(out, "|---|---|---:|---:|---:|---:|---|---:|\n");
+  for (const Line& line : lines_) {
+    std::fprintf(out, "| %s | %s | %s | %s | %.2f | %s | %s | %s |\n", line.name.c_str(),
+                 line.unit.c_str(), Duration(line.library).c_str(), Duration(line.baseline).c_str(),
+                 line.library / line.baseline, RangeText(line).c_str(), GoalText(line).c_str(),
+                 HeldText(line.held).c_str());
+  }
+  std::fprintf(out, "\nWhat the figures measure:\n\n");
+  for (const auto& family : families_)
+    std::fprintf(out, "- **%s**: %s\n", family.first.c_str(), family.second.c_str());
+}
+
+void Table::PrintLine(const std::string& name, const char* unit, double library, double baseline,
+                      const std::vector<double>& ratios) {
+  long long held = RecyclerNow().held;
+  Line line{name, unit, families_.empty() ? "" : families_.back().first, library, baseline,
+            *std::min_element(ratios.begin(), ratios.end()),
+            *std::max_element(ratios.begin(), ratios.end()), nextGoal_, held};
+  nextGoal_ = 0;
+  lines_.push_back(line);
+  std::printf("%-*s %-9s %*s %*s %6.2f %11s %-16s %10s\n", kNameWidth, name.c_str(), unit,
+              kTimeWidth, Duration(library).c_str(), kTimeWidth, Duration(baseline).c_str(),
+              library / baseline, RangeText(line).c_str(), GoalText(line).c_str(),
+              HeldText(held).c_str());
   std::fflush(stdout);
 }
 

@@ -7,7 +7,9 @@
 // median sample in each run, per unit of work (a transfer, an append, a call).
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Recycler.h"
@@ -17,6 +19,20 @@ struct Plan {
   int runs;
   int pairsPerRun;
   std::string only;  // when not empty, only the figures whose name contains it
+};
+
+// A printed line, kept for the Markdown table: medians per unit, the lowest and highest
+// ratio of one run's medians, the goal (0: none) and what the recycler held after it.
+struct Line {
+  std::string name;
+  std::string unit;
+  std::string family;
+  double library;
+  double baseline;
+  double lowRatio;
+  double highRatio;
+  double maxRatio;
+  long long held;
 };
 
 Plan FullPlan();
@@ -62,7 +78,7 @@ class Table {
     };
     sample(library);
     sample(baseline);
-    std::vector<double> libraryRuns, baselineRuns;
+    std::vector<double> libraryRuns, baselineRuns, ratios;
     for (int run = 0; run < plan_.runs; ++run) {
       std::vector<double> librarySamples, baselineSamples;
       for (int pair = 0; pair < plan_.pairsPerRun; ++pair) {
@@ -76,9 +92,17 @@ class Table {
       }
       libraryRuns.push_back(Median(librarySamples));
       baselineRuns.push_back(Median(baselineSamples));
+      ratios.push_back(libraryRuns.back() / baselineRuns.back());
     }
-    PrintLine(name, unit, Median(libraryRuns), Median(baselineRuns));
+    PrintLine(name, unit, Median(libraryRuns), Median(baselineRuns), ratios);
   }
+
+  // The figures from here on belong to family, which description explains.
+  void Describe(const std::string& family, const std::string& description);
+  // The next figure's goal: the most its ratio may be.
+  void Goal(double maxRatio) { nextGoal_ = maxRatio; }
+  // The table in Markdown, then what each family measures.
+  void WriteMarkdown(std::FILE* out) const;
 
   // The largest amount the recycler held at the end of any sample (-1: no recycler).
   long long largestHeld() const { return largestHeld_; }
@@ -88,10 +112,14 @@ class Table {
  private:
   static double Median(std::vector<double> values);
   void NoteHeld();
-  void PrintLine(const std::string& name, const char* unit, double library, double baseline);
+  void PrintLine(const std::string& name, const char* unit, double library, double baseline,
+                 const std::vector<double>& ratios);
 
   Plan plan_;
   long long largestHeld_ = -1;
+  std::vector<Line> lines_;
+  std::vector<std::pair<std::string, std::string>> families_;
+  double nextGoal_ = 0;
 };
 
 // Stops the benchmark: a side that failed measured nothing worth printing.

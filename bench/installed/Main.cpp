@@ -1,8 +1,9 @@
 // qel_bench_installed: qel_dev's value classes timed against baselines in one process,
 // built from the SDK alone. The executable is the LabVIEW process (lvhost exports its
 // manager-function table); it makes the handles LabVIEW would hand a module.
-//   qel_bench_installed [--quick] [--only TEXT]
-//   (--quick: small sizes, one sample each; --only: the figures whose name contains TEXT)
+//   qel_bench_installed [--quick] [--only TEXT] [--markdown FILE]
+//   (--quick: small sizes, one sample each; --only: the figures whose name contains TEXT;
+//   --markdown: the table and what each figure measures also into FILE)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,13 +42,16 @@ bool ReportRecycler(const Table& table) {
 int main(int argc, char** argv) {
   bool quick = false;
   std::string only;
+  const char* markdown = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) {
       quick = true;
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc && *argv[i + 1]) {
       only = argv[++i];
+    } else if (std::strcmp(argv[i], "--markdown") == 0 && i + 1 < argc) {
+      markdown = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: qel_bench_installed [--quick] [--only TEXT]\n");
+      std::fprintf(stderr, "usage: qel_bench_installed [--quick] [--only TEXT] [--markdown FILE]\n");
       return kUsage;
     }
   }
@@ -57,13 +61,26 @@ int main(int argc, char** argv) {
   std::printf("library: qel_dev's value class; baseline: as each figure says; per unit of work, "
               "median of %d runs' median of %d samples each%s\n",
               table.plan().runs, table.plan().pairsPerRun, quick ? " (quick: small sizes)" : "");
-  std::printf("limit: the same copies through a buffer allocated and touched once, into an "
-              "output handle already of the size\n");
+  std::printf("limit: the same copies through a buffer allocated and touched once, written "
+              "through the memory manager into an output handle already of the size\n");
   std::printf("raw buffer: doubling its capacity with realloc, its append inline in the loop\n");
   std::printf("held: what qel_dev's recycler holds after the figure\n\n");
   table.PrintHeading();
   TransferFigures(table);
   AppendFigures(table);
   std::printf("\n");
-  return ReportRecycler(table) ? 0 : 1;
+  const bool within = ReportRecycler(table);
+  if (markdown != nullptr) {
+    std::FILE* out = std::fopen(markdown, "wb");
+    if (out == nullptr) {
+      std::fprintf(stderr, "qel_bench_installed: cannot write %s\n", markdown);
+      return 1;
+    }
+    std::fprintf(out, "Medians per unit of work of %d runs' median of %d samples each; range = the "
+                 "lowest and highest ratio of one run's medians; held = what qel_dev's recycler "
+                 "holds after the figure.\n\n", table.plan().runs, table.plan().pairsPerRun);
+    table.WriteMarkdown(out);
+    if (std::fclose(out) != 0) return 1;
+  }
+  return within ? 0 : 1;
 }

@@ -13,7 +13,9 @@ namespace {
 
 constexpr long long kDefaultLargeMiB = 32;
 constexpr long long kMostLargeMiB = 1024;
-constexpr long long kShortBlockBytes = 2080;
+// One short block of each size from 1 to 64 bytes (2,080 bytes) and one medium block of
+// each size class up to 16 KiB at its largest (57,120 bytes).
+constexpr long long kShortBlockBytes = 2080 + 57120;
 
 // The setting's MiB when it is a whole number in range; -1 otherwise (the default holds).
 long long SettingMiB(const char* text) {

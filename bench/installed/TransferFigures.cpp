@@ -47,10 +47,18 @@ std::vector<double> Ramp(int count) {
   return values;
 }
 
+void CheckManager(MgErr result) {
+  if (result != 0) Fail("the memory manager failed a by-hand side's resize: " + std::to_string(result));
+}
+
 // Transfers of counts[0], counts[1], ... in turn, against the same copies at the limit.
+// With resizeLimit the limit writes through NumericArrayResize, as every writer into a
+// LabVIEW handle must (a handle of the size costs the call, not a copy), which is most
+// of a small transfer; without it, into a handle already of the largest size.
 // The input handle holds the largest count and tells each transfer its own; the
 // library's output is resized as LabVIEW's would be.
-void ArrayTransfers(Table& table, const std::string& name, const std::vector<int>& counts, int calls) {
+void ArrayTransfers(Table& table, const std::string& name, const std::vector<int>& counts, int calls,
+                    bool resizeLimit) {
   const int largest = *std::max_element(counts.begin(), counts.end());
   std::vector<double> values = Ramp(largest);
   LV_float64Array** in = lvhost::NewArray<LV_float64Array>(LVTypeFloat64, values);
@@ -71,6 +79,7 @@ void ArrayTransfers(Table& table, const std::string& name, const std::vector<int
         const int count = countOf(call);
         (*in)->dimSize = count;
         std::memcpy(buffer.data(), (*in)->elt, count * sizeof(double));
+        if (resizeLimit) CheckManager(NumericArrayResize(LVTypeFloat64, 1, reinterpret_cast<UHandle*>(&limitOut), count));
         std::memcpy((*limitOut)->elt, buffer.data(), count * sizeof(double));
         (*limitOut)->dimSize = count;
         Keep((*limitOut)->elt[count - 1]);
@@ -83,7 +92,7 @@ void ArrayTransfers(Table& table, const std::string& name, const std::vector<int
 
 void ArrayRoundTrip(Table& table, const TransferSizes& sizes) {
   ArrayTransfers(table, "TFloat64Array " + CountText(sizes.arrayCount) + ": handle -> value -> handle / limit",
-                 {sizes.arrayCount}, sizes.arrayCalls);
+                 {sizes.arrayCount}, sizes.arrayCalls, true);
 }
 
 // Each transfer's size differs from the one before by up to a tenth: 0.95 to 1.05 times
@@ -97,7 +106,7 @@ void VaryingArrayRoundTrip(Table& table, const TransferSizes& sizes) {
     count = static_cast<int>(sizes.arrayCount * (0.95 + 0.1 * (state >> 8) / 16777216.0));
   }
   ArrayTransfers(table, "TFloat64Array 0.95-1.05 x " + CountText(sizes.arrayCount) + ", size varying / limit",
-                 counts, transfers);
+                 counts, transfers, false);
 }
 
 void StringRoundTrip(Table& table, const TransferSizes& sizes) {
@@ -119,6 +128,7 @@ void StringRoundTrip(Table& table, const TransferSizes& sizes) {
       [&](int) {
         std::memcpy(buffer.data(), (*in)->str, length);
         buffer[length] = '\0';
+        CheckManager(NumericArrayResize(LVTypeUInt8, 1, reinterpret_cast<UHandle*>(&limitOut), length));
         std::memcpy((*limitOut)->str, buffer.data(), length);
         (*limitOut)->cnt = length;
         Keep((*limitOut)->str[length - 1]);
@@ -152,9 +162,6 @@ void* Allocate(size_t bytes) {
   return block;
 }
 
-void CheckManager(MgErr result) {
-  if (result != 0) Fail("the memory manager failed a by-hand side's resize: " + std::to_string(result));
-}
 
 // By hand, as C code does the same transfer with the memory manager: each element copied
 // out into a block of its own, then written back into the output's element handles
@@ -242,9 +249,35 @@ void StringArrayFromTexts(Table& table, const TransferSizes& sizes) {
 
 void TransferFigures(Table& table) {
   TransferSizes sizes = SizesFor(table.plan());
+  table.Describe("transfers against the reused-buffer limit",
+                 "TFloat64Array(handle) or TString(LStr**), then SetLV_Array or SetLV_String "
+                 "into a second handle, against the same two copies through a buffer "
+                 "allocated and touched before timing (a TString's keeps its NUL), written "
+                 "through NumericArrayResize into an output handle already of the size, as "
+                 "every writer into a LabVIEW handle must. The 1 Ki figures show the fixed "
+                 "cost of a transfer. The varying figure takes 16 sizes from 0.95 to 1.05 Mi, "
+                 "each within about a tenth of the one before; the library's output handle "
+                 "is resized by SetLV_Array, the limit's already holds the largest size.");
   ArrayRoundTrip(table, sizes);
   StringRoundTrip(table, sizes);
+  // Small values, where the fixed cost of a transfer shows (the quick plan's sizes
+  // already are these).
+  if (!table.plan().quick) {
+    const TransferSizes small{1024, 1024, 0, 1000, 1000};
+    table.Goal(1.25);
+    ArrayRoundTrip(table, small);
+    table.Goal(1.25);
+    StringRoundTrip(table, small);
+  }
   VaryingArrayRoundTrip(table, sizes);
+  table.Describe("string arrays against the same by hand",
+                 "TStringArray(handle), then SetLV_Array into a handle whose element handles "
+                 "are kept from the transfer before, against C code with the memory manager: "
+                 "each element copied into a malloc'ed block, then the outer handle and every "
+                 "element handle resized with NumericArrayResize and written, the copies "
+                 "freed; and TStringArray(const char**, count) against an array of pointers "
+                 "to strlen + malloc + memcpy copies, then freed. A string array has no "
+                 "single buffer to reuse, so no limit.");
   StringArrayRoundTrip(table, sizes);
   StringArrayFromTexts(table, sizes);
 }

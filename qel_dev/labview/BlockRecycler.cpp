@@ -1,6 +1,6 @@
-// The recycler's two kinds of slots: a short list of large blocks under a spin lock (the
-// work inside it is a few comparisons; the heap calls stay outside), and one atomic slot
-// per short size.
+// The recycler's kinds of slots: a short list of large blocks under a spin lock (the
+// work inside it is a few comparisons; the heap calls stay outside), one atomic slot per
+// short size and one per medium size class.
 #include "BlockRecycler.h"
 
 #include <cstdlib>
@@ -93,11 +93,20 @@ void BlockRecycler::Flush() {
   UnlockLarge();
   for (int i = 0; i < count; ++i) std::free(held[i].block);
   for (std::atomic<void*>& slot : small_) std::free(slot.exchange(nullptr, std::memory_order_acquire));
+  for (std::atomic<uint64_t>& slot : medium_) {
+    const uint64_t held = slot.exchange(0, std::memory_order_acquire);
+    if (held != 0) std::free(BlockOf(held));
+  }
 }
 
 size_t BlockRecycler::MostHeld() const {
   const size_t small = bounds_.small ? kSmallUpTo * (kSmallUpTo + 1) / 2 : 0;
-  return (bounds_.largeSlots > 0 ? bounds_.largeBytes : 0) + small;
+  size_t medium = 0;
+  if (bounds_.medium) {
+    // The classes' largest sizes: 1.5 2^k and 2^(k+1) for each octave k.
+    for (size_t power = 2 * kSmallUpTo; power <= kMediumUpTo; power *= 2) medium += power / 2 * 3 / 2 + power;
+  }
+  return (bounds_.largeSlots > 0 ? bounds_.largeBytes : 0) + small + medium;
 }
 
 RecyclerHeld BlockRecycler::Held() {
@@ -109,6 +118,12 @@ RecyclerHeld BlockRecycler::Held() {
   for (size_t bytes = 1; bytes <= kSmallUpTo; ++bytes) {
     if (small_[bytes].load(std::memory_order_relaxed) == nullptr) continue;
     held.bytes += bytes;
+    ++held.blocks;
+  }
+  for (const std::atomic<uint64_t>& slot : medium_) {
+    const uint64_t medium = slot.load(std::memory_order_relaxed);
+    if (medium == 0) continue;
+    held.bytes += BytesOf(medium);
     ++held.blocks;
   }
   return held;

@@ -63,6 +63,7 @@ void StartRecycling() {
   bounds.largeSlots = kDefaultRecycleSlots;
   bounds.largeBytes = size_t(mib) << 20;
   bounds.small = true;
+  bounds.medium = true;
   processRecycler.store(new (recyclerStorage) BlockRecycler(bounds), std::memory_order_release);
 #endif
 }

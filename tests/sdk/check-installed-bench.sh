@@ -17,7 +17,8 @@ leaks="$(grep -rlIF -e "$source_root/cmake" -e "$source_root/qel_dev" -e "$sourc
          "$scratch/build" || true)"
 [ -z "$leaks" ] || fail "the benchmark's build refers to the repository:"$'\n'"$leaks"
 
-# A figure's line: its name, the unit, two times, the ratio and what the recycler held.
+# A figure's line: its name, the unit, two times, the ratio, its range over the runs, the
+# goal if the figure has one, and what the recycler held.
 time='[0-9]+\.[0-9]+ (ns|us|ms)'
 for figure in 'TFloat64Array 1 Ki: handle -> value -> handle / limit' \
               'TString 1 KiB: LStr -> value -> LStr / limit' \
@@ -29,7 +30,7 @@ for figure in 'TFloat64Array 1 Ki: handle -> value -> handle / limit' \
               'TString::Format("%d %s %.3f") new string / reused one'; do
   line="$(grep -F "$figure" <<<"$output" || true)"
   [ -n "$line" ] || fail "the benchmark printed no line for '$figure':"$'\n'"$output"
-  grep -qE "^.{60,} +(transfer|array|append|call) +$time +$time +[0-9]+\.[0-9]{2} +[0-9.]+ (B|KiB|MiB)\$" \
+  grep -qE "^.{60,} +(transfer|array|append|call) +$time +$time +[0-9]+\.[0-9]{2} +[0-9.]+-[0-9.]+ +(<= [0-9.]+ (met|MISSED) +)?[0-9.]+ (B|KiB|MiB)\$" \
     <<<"$line" || fail "the benchmark's line for '$figure' is not a timed figure: $line"
 done
 grep -qE '^recycler: held at most [0-9]+ bytes .*: within the bound$' <<<"$output" ||

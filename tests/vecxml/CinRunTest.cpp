@@ -334,7 +334,7 @@ struct MemoryCase {
 // whole; with none, the run ends with error 2 and no file, and the process lives on.
 TEST(CinRunMemory, ALongValueIsStreamedAndAFullMemoryIsAnErrorNotTheEnd) {
   const MemoryCase cases[] = {
-      {"a little free", 16 << 10, 64, "result=0 status=0 code=0 source=''", true},
+      {"a sixteenth of the value free", 4 << 10, 64, "result=0 status=0 code=0 source=''", true},
       {"nothing free", 0, 64,
        "result=0 status=1 code=2 source='Not enough memory to write the XML file'", false},
   };

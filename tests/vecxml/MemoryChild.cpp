@@ -16,7 +16,8 @@
 namespace {
 
 // Reserves every free range of the address space but one of keepBytes, which stays
-// free; Release gives everything back.
+// free, and then the heap's own room down to pieces of 4 KiB, so that the run finds
+// little more than keepBytes; Release gives everything back.
 class AddressSpaceHog {
  public:
   explicit AddressSpaceHog(size_t keepBytes) {
@@ -24,15 +25,28 @@ class AddressSpaceHog {
     for (size_t size = size_t(1) << 30; size >= 64 * 1024; size /= 2) {
       while (void* range = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) ranges_.push_back(range);
     }
+    // Room for the pointers first: the heap pieces must not need the heap to be counted.
+    pieces_.reserve(kMostPieces);
+    for (size_t size = size_t(1) << 20; size >= 4096; size /= 2) {
+      while (pieces_.size() < kMostPieces) {
+        void* piece = std::malloc(size);
+        if (piece == nullptr) break;
+        pieces_.push_back(piece);
+      }
+    }
     if (kept != nullptr) VirtualFree(kept, 0, MEM_RELEASE);
   }
   void Release() {
+    for (void* piece : pieces_) std::free(piece);
+    pieces_.clear();
     for (void* range : ranges_) VirtualFree(range, 0, MEM_RELEASE);
     ranges_.clear();
   }
 
  private:
+  static constexpr size_t kMostPieces = 1 << 16;
   std::vector<void*> ranges_;
+  std::vector<void*> pieces_;
 };
 
 }  // namespace

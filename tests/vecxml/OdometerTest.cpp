@@ -20,6 +20,7 @@ TEST(Odometer, EveryCombinationMatchesTheDivisionFormulaAndWrapsAround) {
       {"one row", {4}, 4},
       {"two rows", {2, 3}, 6},
       {"three rows", {3, 1, 4}, 12},
+      {"rows of one value never step", {1, 2, 1, 1, 3, 1}, 6},
       {"empty rows take no part", {0, 2, 0, 3, 0}, 6},
       {"only empty rows", {0, 0}, 1},
   };
@@ -40,7 +41,15 @@ TEST(Odometer, EveryCombinationMatchesTheDivisionFormulaAndWrapsAround) {
             shape.sizes[r] > 0 ? int32_t((combination / strides[r]) % uint64_t(shape.sizes[r])) : 0;
         ASSERT_EQ(odometer.Index(r), expected) << shape.name << ", combination " << i << ", row " << r;
       }
-      odometer.Advance();
+      std::vector<int32_t> before(n);
+      for (size_t r = 0; r < n; ++r) before[r] = odometer.Index(r);
+      const int stepped = odometer.Advance();
+      // The row that stepped on is the first that changed; -1 when all went back.
+      int firstChanged = -1;
+      for (size_t r = 0; r < n && firstChanged < 0; ++r)
+        if (odometer.Index(r) != before[r]) firstChanged = int(r);
+      const bool wrapped = combination + 1 == shape.total;
+      ASSERT_EQ(stepped, wrapped ? -1 : firstChanged) << shape.name << ", combination " << i;
     }
   }
 }

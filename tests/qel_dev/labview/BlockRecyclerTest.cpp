@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "BlockRecycler.h"
@@ -28,13 +29,18 @@ size_t UsableSize(void* block) {
 #endif
 }
 
-RecyclerBounds Bounds(int slots, size_t bytes, bool small = true) {
+RecyclerBounds Bounds(int slots, size_t bytes, bool small = true, bool medium = true) {
   RecyclerBounds bounds;
   bounds.largeSlots = slots;
   bounds.largeBytes = bytes;
   bounds.small = small;
+  bounds.medium = medium;
   return bounds;
 }
+
+constexpr size_t kShortMost = 64 * 65 / 2;  // one block of each short size
+// One block of each medium class at its largest: 96 + 128 + 192 + ... + 12 Ki + 16 Ki.
+constexpr size_t kMediumMost = 57120;
 
 // A block the recycler is offered; freed here when it does not take it.
 void Offer(BlockRecycler& recycler, size_t bytes) {
@@ -57,7 +63,10 @@ TEST(BlockRecycler, HandsBackAHeldBlockOfTheSizeAskedFor) {
       {"a large block an eighth larger", 9 * kMiB, 8 * kMiB, true},
       {"a large block more than an eighth larger", 9 * kMiB + 1, 8 * kMiB, false},
       {"a large block that is smaller", 8 * kMiB, 8 * kMiB + 1, false},
-      {"a block between the two kinds", 4096, 4096, false},
+      {"a medium block of the same size", 1025, 1025, true},
+      {"a medium block of another size in its class", 1025, 1100, false},
+      {"the longest medium block", BlockRecycler::kMediumUpTo, BlockRecycler::kMediumUpTo, true},
+      {"a block between medium and large", 20000, 20000, false},
       {"the smallest large block", BlockRecycler::kLargeFrom, BlockRecycler::kLargeFrom, true},
   };
   for (const Case& c : cases) {
@@ -109,14 +118,30 @@ TEST(BlockRecycler, HoldsOneShortBlockOfEachSize) {
   Offer(recycler, 1);
   EXPECT_EQ(recycler.Held().blocks, 2);
   EXPECT_EQ(recycler.Held().bytes, 18u);
-  EXPECT_EQ(recycler.MostHeld(), 32 * kMiB + 64 * 65 / 2);
+  EXPECT_EQ(recycler.MostHeld(), 32 * kMiB + kShortMost + kMediumMost);
+}
+
+// Two classes an octave: 1025 and 1100 bytes share (1 Ki, 1.5 Ki], 2000 bytes is in
+// (1.5 Ki, 2 Ki]. A held block goes only to a request of its own size.
+TEST(BlockRecycler, HoldsOneMediumBlockOfEachClass) {
+  BlockRecycler recycler(Bounds(4, 32 * kMiB));
+  for (size_t bytes : {1025, 1025, 1100, 2000, 8192}) Offer(recycler, bytes);
+  EXPECT_EQ(recycler.Held().blocks, 3);
+  EXPECT_EQ(recycler.Held().bytes, 1025u + 2000 + 8192);
+  EXPECT_EQ(recycler.Take(1100), nullptr);
+  void* block = recycler.Take(1025);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(UsableSize(block), 1025u);
+  std::free(block);
+  EXPECT_EQ(recycler.Held().bytes, 2000u + 8192);
 }
 
 TEST(BlockRecycler, SwitchedOffKindsHoldNothing) {
   BlockRecycler noLarge(Bounds(0, 32 * kMiB));
-  BlockRecycler noSmall(Bounds(4, 32 * kMiB, false));
+  BlockRecycler noSmall(Bounds(4, 32 * kMiB, false, false));
   Offer(noLarge, kMiB);
   Offer(noSmall, 26);
+  Offer(noSmall, 4096);
   EXPECT_EQ(noLarge.Held().blocks, 0);
   EXPECT_EQ(noSmall.Held().blocks, 0);
   EXPECT_EQ(noSmall.MostHeld(), 32 * kMiB);
@@ -126,11 +151,13 @@ TEST(BlockRecycler, FlushGivesEveryBlockBack) {
   BlockRecycler recycler(Bounds(4, 32 * kMiB));
   Offer(recycler, 2 * kMiB);
   Offer(recycler, 40);
+  Offer(recycler, 4096);
   recycler.Flush();
   EXPECT_EQ(recycler.Held().bytes, 0u);
   EXPECT_EQ(recycler.Held().blocks, 0);
   EXPECT_EQ(recycler.Take(2 * kMiB), nullptr);
   EXPECT_EQ(recycler.Take(40), nullptr);
+  EXPECT_EQ(recycler.Take(4096), nullptr);
   // Destroyed with blocks held: they go back too (the leak check of the sanitizer build).
   Offer(recycler, 3 * kMiB);
 }
@@ -140,7 +167,7 @@ TEST(BlockRecycler, FlushGivesEveryBlockBack) {
 // threads at once shows. The bound holds throughout.
 TEST(BlockRecycler, ManyThreadsNeverShareABlockAndStayWithinTheBound) {
   BlockRecycler recycler(Bounds(4, 3 * kMiB));
-  const size_t sizes[] = {24, 64, 256 * 1024, 512 * 1024, kMiB};
+  const size_t sizes[] = {24, 64, 1025, 4096, 256 * 1024, 512 * 1024, kMiB};
   constexpr int kThreads = 8;
   constexpr int kRounds = 2000;
   std::vector<int> failures(kThreads, 0);

@@ -16,7 +16,8 @@ using testing_support::ChildResult;
 using testing_support::StationFolder;
 
 constexpr unsigned long long kMiB = 1ull << 20;
-constexpr unsigned long long kShortBlocks = 64 * 65 / 2;  // one of each short size, at most
+// One block of each short size and one of each medium class at its largest, at most.
+constexpr unsigned long long kShortBlocks = 64 * 65 / 2 + 57120;
 
 // Runs a probe in a station folder of its own with QEL_DEV_RECYCLE_MIB set to value
 // (null: not set).
