@@ -4,7 +4,8 @@
 // prints, a line "..." standing for any lines, with the parts that vary from run to run
 // (the station's folder, times, process ids) masked on both sides. A console block
 // without the marker fails too, so that no sample goes unchecked. The station tool's page
-// names each command by the synopsis of its own --help.
+// names each command by the synopsis of its own --help, and every link of the README and
+// the docs to a file of the tree finds it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -256,6 +257,33 @@ TEST(DocSamples, TheStationToolsPageNamesEveryCommandByItsSynopsis) {
     ++named;
   }
   EXPECT_GT(named, 5u) << list.output;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream stream(path, std::ios::binary);
+  std::stringstream content;
+  content << stream.rdbuf();
+  return content.str();
+}
+
+TEST(DocSamples, EveryLinkToAFileOfTheTreeFindsIt) {
+  const std::string root = std::string(QEL_SOURCE_DIR) + "\\";
+  std::vector<std::pair<std::string, std::string>> pages = {{"README.md", root}};  // name, its folder
+  for (const std::string& file : DocFiles()) pages.push_back({"docs/" + file, kDocs});
+  // [text](target) and [text](target#anchor); web addresses and anchors alone are left out.
+  const std::regex link("\\]\\(([^)#:\\s]+)(#[^)]*)?\\)");
+  size_t links = 0;
+  for (const auto& page : pages) {
+    const std::string text = ReadText(root + page.first);
+    ASSERT_FALSE(text.empty()) << page.first;
+    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+      const std::string target = (*it)[1];
+      EXPECT_NE(GetFileAttributesA((page.second + target).c_str()), INVALID_FILE_ATTRIBUTES)
+          << page.first << " links to '" << target << "', which is not there";
+      ++links;
+    }
+  }
+  EXPECT_GT(links, 10u);
 }
 
 }  // namespace
