@@ -9,17 +9,12 @@ namespace station {
 
 ExitStatus RunHistory(const Options& options, Console& console) {
   std::string path, problem;
-  if (!ChooseReleasedFolder(options.releasedPath, &path, &problem)) {
+  if (!ChooseReachableReleasedFolder(options.releasedPath, &path, &problem)) {
     console.Fault("%s", problem.c_str());
     return kExitError;
   }
   const ReleasedFolder folder(path);
   const std::string name = options.operands[0];
-  const std::string unreachable = WhyUnreachable(folder);
-  if (!unreachable.empty()) {
-    console.Fault("%s", unreachable.c_str());
-    return kExitError;
-  }
   std::vector<ReleaseRecord> records;
   if (!folder.Records(name, &records, &problem)) {
     console.Fault("%s", problem.c_str());

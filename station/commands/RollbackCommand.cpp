@@ -42,18 +42,13 @@ std::string Chosen(const ReleasedFolder& folder, const std::string& name, const 
 
 ExitStatus RunRollback(const Options& options, Console& console) {
   std::string path, problem;
-  if (!ChooseReleasedFolder(options.releasedPath, &path, &problem)) {
+  if (!ChooseReachableReleasedFolder(options.releasedPath, &path, &problem)) {
     console.Fault("%s", problem.c_str());
     return kExitError;
   }
   const ReleasedFolder folder(path);
   const std::string name = options.operands[0];
   const std::string asked = options.operands.size() > 1 ? options.operands[1] : "";
-  const std::string unreachable = WhyUnreachable(folder);
-  if (!unreachable.empty()) {
-    console.Fault("%s", unreachable.c_str());
-    return kExitError;
-  }
   const std::vector<std::string> kept = folder.KeptVersions(name);
   if (kept.empty()) {
     console.Fault("no earlier release of %s is kept in '%s': nothing to roll back to", name.c_str(),

@@ -105,6 +105,12 @@ std::string WhyUnreachable(const ReleasedFolder& folder) {
          "): check the share and the network, or name the folder with --released";
 }
 
+bool ChooseReachableReleasedFolder(const std::string& given, std::string* folder, std::string* problem) {
+  if (!ChooseReleasedFolder(given, folder, problem)) return false;
+  *problem = WhyUnreachable(ReleasedFolder(*folder));
+  return problem->empty();
+}
+
 std::string WhyNotWritable(const ReleasedFolder& folder, const std::vector<ReleaseItem>& items) {
   const std::string unreachable = WhyUnreachable(folder);
   if (!unreachable.empty()) return unreachable;

@@ -41,6 +41,10 @@ bool ChooseReleasedFolder(const std::string& given, std::string* folder, std::st
 // to do: it cannot be reached (a share or network down), or it is a file.
 std::string WhyUnreachable(const ReleasedFolder& folder);
 
+// ChooseReleasedFolder, then WhyUnreachable: what the commands that only read the released
+// folder start with. False with *problem when there is no folder to read.
+bool ChooseReachableReleasedFolder(const std::string& given, std::string* folder, std::string* problem);
+
 // Fills item's replacing and replaced from the released folder.
 void ReadReleased(const ReleasedFolder& folder, ReleaseItem* item);
 
