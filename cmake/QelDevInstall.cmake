@@ -57,6 +57,7 @@ install(FILES
   cmake/QelDevEntryPointHint.cmake
   cmake/mingw32-toolchain.cmake
   cmake/clang-mingw32-toolchain.cmake
+  cmake/mingw32-find-root.cmake
   DESTINATION ${QEL_DEV_PACKAGE_DIR})
 
 # The SDK as one archive: `cpack --config CPackConfig.cmake` (or `./dev sdk`) packs what

@@ -11,21 +11,7 @@ set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-# The SDK carries this file in its package folder (lib/cmake/qel_dev): there the SDK
-# becomes a root of its own, so find_package(qel_dev) finds it with no further hint.
-if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/qel_devConfig.cmake")
-  cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH sdk_lib)
-  cmake_path(GET sdk_lib PARENT_PATH sdk_lib)
-  cmake_path(GET sdk_lib PARENT_PATH sdk_root)
-  list(APPEND CMAKE_FIND_ROOT_PATH "${sdk_root}")
-  unset(sdk_lib)
-  unset(sdk_root)
-endif()
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include("${CMAKE_CURRENT_LIST_DIR}/mingw32-find-root.cmake")
 
 # Every module carries its own C and C++ runtime, so a station needs no compiler DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
