@@ -31,11 +31,13 @@ std::string FileOf(const std::string& entry) { return qel::SplitLibraryEntry(ent
 // The libraries in the local folder now.
 std::set<std::string> LocalLibraries() { return FilesMatching(Local("*.dll")); }
 
-// What qel_dev copied from the released folder since before.
+// What qel_dev copied from the released folder since before: a library that had no
+// local copy, on its first use.
 void SayCopies(const std::set<std::string>& before, Console& console) {
   for (const std::string& name : LocalLibraries()) {
     if (before.count(name) == 0) {
-      console.Line("  copied %s from the released folder into %s", name.c_str(), LocalDllPath(nullptr).CStr());
+      console.Line("  copied %s from the released folder into %s: its first use on this station", name.c_str(),
+                   LocalDllPath(nullptr).CStr());
     }
   }
 }

@@ -118,7 +118,7 @@ TEST(StationKit, InitMakesAStationThatTheCommandsUseThroughStation) {
   ChildResult load = Tool({"--station", station, "load"});
   EXPECT_EQ(load.exitCode, 0u) << load.output;
   ExpectLines(load, {"LoadControllerLibrary (from the controller list file): no error",
-                     "  copied mockctl.dll from the released folder into " + folder + "Local\\",
+                     "  copied mockctl.dll from the released folder into " + folder + "Local\\: its first use on this station",
                      "LoadDeviceLibrary('mockdev.dll'): no error",
                      "unloaded the plug-ins, device-specific library first: done"});
 
