@@ -28,6 +28,7 @@
 #include "PathParts.h"
 #include "PluginInterface.h"
 #include "StackCheckedCall.h"
+#include "StationChoice.h"
 #include "qel_dev.h"
 
 namespace station {
@@ -477,12 +478,6 @@ void RunCycle(CycleCalls& calls, const std::string& plugin, const std::string& d
     calls.Found().Note(calls.Label() + ": ControllerExit not called, as the start failed");
   }
   calls.Release(module, plugin);
-}
-
-std::string FullPath(const std::string& path) {
-  char full[MAX_PATH];
-  DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-  return length == 0 || length >= MAX_PATH ? path : std::string(full, length);
 }
 
 }  // namespace

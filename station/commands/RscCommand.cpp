@@ -12,13 +12,6 @@
 namespace station {
 namespace {
 
-// A file operand as a full path, for a fix that runs from any folder.
-std::string FullPath(const std::string& path) {
-  char full[MAX_PATH];
-  const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-  return length == 0 || length >= MAX_PATH ? path : std::string(full, length);
-}
-
 std::string Quoted(const ConfigurationValues& values, const char* key) {
   auto value = values.find(key);
   return value == values.end() ? "absent" : "'" + value->second + "'";

@@ -34,12 +34,7 @@ bool IsAbsolute(const std::string& path) {
 }
 
 std::string FullFolder(const std::string& base, const std::string& path) {
-  std::string joined = IsAbsolute(path) ? path : base + path;
-  char full[MAX_PATH];
-  const DWORD length = GetFullPathNameA(joined.c_str(), MAX_PATH, full, nullptr);
-  if (length > 0 && length < MAX_PATH) joined = full;
-  if (!joined.empty() && joined.back() != '\\') joined += '\\';
-  return joined;
+  return station::FullFolder(IsAbsolute(path) ? path : base + path);
 }
 
 struct GivenStation {

@@ -8,10 +8,19 @@
 
 namespace station {
 
+std::string FullPath(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  // Too small a buffer gets the size it needs, with its terminating NUL.
+  for (;;) {
+    const DWORD length = GetFullPathNameA(path.c_str(), DWORD(full.size()), &full[0], nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) return full.substr(0, length);
+    full.assign(length, '\0');
+  }
+}
+
 std::string FullFolder(const std::string& path) {
-  char full[MAX_PATH];
-  DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-  std::string folder = length > 0 && length < MAX_PATH ? full : path;
+  std::string folder = FullPath(path);
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
   return folder;
 }

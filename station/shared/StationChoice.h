@@ -24,7 +24,11 @@ bool ChooseStation(const std::string& given, StationChoice* choice, std::string*
 // *problem when it cannot, or when qel_dev would read another station's qel_dev.rsc.
 bool LoadStationLibrary(const StationChoice& choice, std::string* problem);
 
-// path as a full folder with a trailing backslash ("." is the current folder).
+// path made absolute against the current folder, of any length; path itself when Windows
+// cannot make it one.
+std::string FullPath(const std::string& path);
+
+// FullPath with a trailing backslash ("." is the current folder).
 std::string FullFolder(const std::string& path);
 
 // The folder of this program, with a trailing backslash.
